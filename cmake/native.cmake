@@ -1,0 +1,51 @@
+# The native build: the plug-in's code against the simulated host, the plug-in as a shared
+# object the simulated host loads, and the tests.
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+enable_testing()
+
+# Sources of the simulated host and game.
+add_library(quorvantellisade_sim STATIC
+  sim/host.cpp
+  sim/model.cpp
+  sim/describe.cpp
+  sim/coroutine_thread.cpp
+  sim/native_platform.cpp
+  sim/profile_reader.cpp
+  sim/plugin_loader.cpp
+)
+target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_link_libraries(quorvantellisade_sim PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+set_target_properties(quorvantellisade_sim PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The plug-in's code as a library the unit tests link directly.
+add_library(quorvantellisade_core STATIC ${PLUGIN_SOURCES})
+target_include_directories(quorvantellisade_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+
+# The whole plug-in as the simulated host loads it: a shared object whose host functions and
+# Windows stand-ins come from the program that loads it, exporting DllMain alone so that a
+# fresh load has fresh process-wide state and nothing of it binds to a copy outside.
+add_library(quorvantellisade_plugin MODULE ${PLUGIN_SOURCES} ${PLUGIN_ENTRY_SOURCES})
+target_include_directories(quorvantellisade_plugin PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_compile_options(quorvantellisade_plugin PRIVATE -fno-gnu-unique)
+target_link_options(quorvantellisade_plugin PRIVATE
+  -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+set_target_properties(quorvantellisade_plugin PROPERTIES PREFIX "" OUTPUT_NAME Quorvantellisade)
+
+# quorvantellisade_test(name sources... [LIBS libs...] [PLUGIN]): one GoogleTest program.
+# PLUGIN marks a program that loads the plug-in's shared object.
+function(quorvantellisade_test name)
+  cmake_parse_arguments(T "PLUGIN" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} quorvantellisade_sim GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_PLUGIN)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    add_dependencies(${name} quorvantellisade_plugin)
+    target_compile_definitions(${name} PRIVATE
+      PLUGIN_PATH="$<TARGET_FILE:quorvantellisade_plugin>")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+endfunction()
+include(GoogleTest)
+
+add_subdirectory(tests)

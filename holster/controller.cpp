@@ -1,0 +1,48 @@
+// Start-up, the endless frame loop and the toggle.
+#include "holster/controller.h"
+
+#include "holster/holster_pieces.h"
+#include "holster/holster_upkeep.h"
+#include "host/script_hook.h"
+#include "input/hotkey_setting.h"
+#include "input/key_events.h"
+#include "state/number_file.h"
+
+namespace {
+ControllerState controllerState;
+}  // namespace
+
+void equipHolster(ControllerState& state) {
+  for (const HolsterPiece* piece : holsterPieces) applyHolsterPiece(state.player, *piece);
+  state.equipped = true;
+  writeNumberAtLine(stateFilePath, stateLine, 1);
+}
+
+void unequipHolster(ControllerState& state) {
+  writeNumberAtLine(stateFilePath, stateLine, 0);
+  state.equipped = false;
+  removeHolsterCategories(state.player);
+}
+
+void runController() {
+  ControllerState& state = controllerState;
+  scriptWait(startupDelayMs);
+  // The clock is read before the state file, which may keep the start-up waiting for frames.
+  state.lastAuditTime = gameTimer();
+  // Start-up changes nothing on the character: when the file says the set is worn, the first
+  // audit puts back whatever is missing.
+  state.equipped = readNumberAtLine(stateFilePath, stateLine) != 0;
+
+  for (;;) {
+    state.player = playerCharacter();
+    if (keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)) {
+      if (state.equipped)
+        unequipHolster(state);
+      else
+        equipHolster(state);
+      refreshLook(state.player);
+    }
+    if (state.equipped) holsterUpkeep(state);
+    scriptWait(0);
+  }
+}

@@ -1,0 +1,22 @@
+// The plug-in's main routine: restore the remembered state, then one pass per frame that
+// toggles the holster set on a hotkey release and keeps it in place while it is worn.
+#pragma once
+
+#include <cstdint>
+
+#include "holster/controller_state.h"
+
+// The state file: line 1 holds 1 while the set is worn, 0 while it is not.
+inline constexpr const char* stateFilePath = "Quorvantellisade/Quorvantellisade.dat";
+inline constexpr std::int32_t stateLine = 1;
+
+// The wait before anything else, letting the game finish loading the player.
+inline constexpr std::uint32_t startupDelayMs = 1000;
+
+// Runs in the host's script context and never returns.
+[[noreturn]] void runController();
+
+// The two halves of the toggle. Equip changes the character first and writes the file last;
+// unequip writes the file first and changes the character afterwards.
+void equipHolster(ControllerState& state);
+void unequipHolster(ControllerState& state);

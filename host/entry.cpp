@@ -1,0 +1,25 @@
+// Registration with the script hook at load, and unregistration at unload.
+#include "host/entry.h"
+
+#include "holster/controller.h"
+#include "host/script_hook.h"
+#include "input/key_events.h"
+
+void runScript() { runController(); }
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      scriptRegister(module, runScript);
+      keyboardHandlerRegister(recordKeyEvent);
+      break;
+    case DLL_PROCESS_DETACH:
+      // The same order as at load: the script first, then the keyboard callback.
+      scriptUnregister(module);
+      keyboardHandlerUnregister(recordKeyEvent);
+      break;
+    default:
+      break;
+  }
+  return TRUE;
+}

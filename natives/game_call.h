@@ -1,0 +1,45 @@
+// The one generic invoker: a game-function hash and typed arguments become the host's
+// nativeInit / nativePush64 / nativeCall sequence, and the result slot is read back as the
+// type the caller asks for.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
+#include "host/script_hook.h"
+
+// A 32-bit integer travels zero-extended in its 64-bit slot, never sign-extended: -1 is
+// 0x00000000FFFFFFFF.
+constexpr std::uint64_t packArgument(std::int32_t value) {
+  return static_cast<std::uint32_t>(value);
+}
+constexpr std::uint64_t packArgument(std::uint32_t value) { return value; }
+
+// A float travels as its IEEE-754 single-precision bits in the low half.
+constexpr std::uint64_t packArgument(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// A name travels as the address of its first character; an output integer as its address.
+inline std::uint64_t packArgument(const char* name) {
+  return reinterpret_cast<std::uintptr_t>(name);
+}
+inline std::uint64_t packArgument(std::int32_t* output) {
+  return reinterpret_cast<std::uintptr_t>(output);
+}
+
+// Calls the game function `hash` with `args`, one slot each, in order. Every argument is
+// evaluated before nativeInit, so a nested game call completes before this one begins.
+// Result is void, std::int32_t or std::uint32_t; a 32-bit result is the slot's low half.
+template <typename Result, typename... Args>
+Result gameCall(std::uint64_t hash, Args... args) {
+  static_assert(sizeof...(Args) <= 17, "the host takes at most 17 argument slots");
+  nativeInit(hash);
+  (nativePush64(packArgument(args)), ...);
+  std::uint64_t* result = nativeCall();
+  if constexpr (std::is_void_v<Result>) {
+    (void)result;
+  } else {
+    static_assert(sizeof(Result) == 4, "game results are read as 32-bit values");
+    return static_cast<Result>(static_cast<std::uint32_t>(*result));
+  }
+}

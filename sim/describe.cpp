@@ -1,0 +1,70 @@
+// Readable lines for recorded game calls: the trace a person reads and tests compare.
+#include <cstdio>
+#include <string>
+
+#include "sim/game.h"
+
+namespace sim {
+
+std::vector<GameCall> callsSince(std::size_t mark) {
+  const std::vector<GameCall>& all = game().calls;
+  if (mark >= all.size()) return {};
+  return {all.begin() + static_cast<std::ptrdiff_t>(mark), all.end()};
+}
+
+std::vector<std::string> callNamesSince(std::size_t mark) {
+  std::vector<std::string> names;
+  for (const GameCall& c : callsSince(mark)) names.emplace_back(c.name());
+  return names;
+}
+
+std::string describe(const GameCall& call) {
+  std::string text(call.name());
+  if (call.function->fn == Fn::unknown) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(call.hash));
+    text += hex;
+  }
+  text += '(';
+  std::string_view kinds = call.function->slots;
+  for (std::size_t i = 0; i < call.slots.size(); ++i) {
+    if (i > 0) text += ", ";
+    char buffer[48];
+    char kind = i < kinds.size() ? kinds[i] : 'x';
+    switch (static_cast<Slot>(kind)) {
+      case Slot::integer:
+        std::snprintf(buffer, sizeof buffer, "%d", call.integer(i));
+        break;
+      case Slot::hash:
+        std::snprintf(buffer, sizeof buffer, "0x%08X", call.hash32(i));
+        break;
+      case Slot::real:
+        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(call.real(i)));
+        break;
+      case Slot::name:
+        text += '"' + call.nameArgument + '"';
+        continue;
+      case Slot::output:
+        text += "&out";
+        continue;
+      default:
+        std::snprintf(buffer, sizeof buffer, "0x%llX",
+                      static_cast<unsigned long long>(call.slots[i]));
+    }
+    text += buffer;
+  }
+  text += ')';
+  if (call.function->fn == Fn::hashName || call.function->fn == Fn::outfitPieceCount ||
+      call.function->fn == Fn::gameTimer || call.function->fn == Fn::playerCharacter ||
+      call.function->fn == Fn::weaponObjectAtSlot) {
+    char buffer[32];
+    if (call.function->fn == Fn::hashName)
+      std::snprintf(buffer, sizeof buffer, " -> 0x%08X", static_cast<std::uint32_t>(call.result));
+    else
+      std::snprintf(buffer, sizeof buffer, " -> %d", static_cast<std::int32_t>(call.result));
+    text += buffer;
+  }
+  return text;
+}
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+// The native stand-ins for the Windows functions the plug-in calls. The simulated host
+// implements them: GetTickCount reads the simulated millisecond clock, and
+// GetPrivateProfileIntA reads INI files the way Windows' profile reader does.
+#pragma once
+
+#include <cstdio>
+
+#include "platform_types.h"
+
+DWORD GetTickCount();
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path);
+
+// Pushes a written file's data to the disk so a replace never exposes a half-written file.
+bool flushFileToDisk(std::FILE* file);
+
+// Makes a rename inside the directory of `path` durable.
+bool flushDirectoryOf(const char* path);

@@ -1,0 +1,137 @@
+// The simulated game: a clock, a player, worn outfits, a weapon at slot 2 and attachments,
+// enough to answer the thirteen script functions the plug-in calls.
+#include "sim/model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/jenkins_hash.h"
+
+namespace sim {
+
+namespace {
+
+struct Filing {
+  std::uint32_t drawable;
+  const char* category;
+};
+
+// The belt and the cup have fixed drawable hashes; every other drawable is a name's hash.
+const Filing filings[] = {
+    {0x527BDCF0, "gunbelts"},
+    {0x2A7EF979, "holsters_right"},
+    {jenkinsHash("player_zero_holster_front_cup_000"), "holsters_left"},
+    {jenkinsHash("player_zero_ammo_pistol_001"), "ammo_pistols"},
+    {jenkinsHash("player_zero_ammo_pistol_002"), "ammo_pistols"},
+    {jenkinsHash("player_zero_ammo_pistol_003"), "ammo_pistols"},
+    {jenkinsHash("player_zero_ammo_pistol_004"), "ammo_pistols"},
+    {jenkinsHash("player_zero_ammo_pistol_005"), "ammo_pistols"},
+    {jenkinsHash("player_zero_ammo_pistol_006"), "ammo_pistols"},
+};
+
+std::int32_t* outputAt(std::uint64_t slot) {
+  return reinterpret_cast<std::int32_t*>(static_cast<std::uintptr_t>(slot));
+}
+
+void write32(std::uint64_t slot, std::uint32_t value) {
+  // Exactly four bytes: the plug-in's output integers are 32 bits wide.
+  std::memcpy(outputAt(slot), &value, 4);
+}
+
+void putOn(Game& g, std::int32_t character, Piece piece) {
+  auto found = g.categoryOfDrawable.find(piece.drawable);
+  piece.category = found == g.categoryOfDrawable.end() ? 0 : found->second;
+  std::vector<Piece>& pieces = g.outfits[character];
+  // A new piece replaces whatever the character wore in its category.
+  if (piece.category != 0)
+    std::erase_if(pieces, [&](const Piece& p) { return p.category == piece.category; });
+  pieces.push_back(piece);
+}
+
+std::int32_t pieceCount(Game& g, std::int32_t character) {
+  if (g.pieceCountOverridden) return g.pieceCountOverride;
+  return static_cast<std::int32_t>(g.outfits[character].size());
+}
+
+}  // namespace
+
+void fileModelCategories(Game& g) {
+  for (const Filing& f : filings) g.categoryOfDrawable[f.drawable] = jenkinsHash(f.category);
+}
+
+std::uint64_t answer(Game& g, GameCall& call) {
+  const std::vector<std::uint64_t>& s = call.slots;
+  // A call pushed with fewer slots than the function takes is answered as unknown.
+  if (s.size() != call.function->slots.size()) return 0;
+  auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(s[i]); };
+  auto u32 = [&](std::size_t i) { return static_cast<std::uint32_t>(s[i]); };
+  switch (call.function->fn) {
+    case Fn::gameTimer:
+      return static_cast<std::uint32_t>(g.gameClock);
+    case Fn::playerCharacter:
+      return static_cast<std::uint32_t>(g.player);
+    case Fn::hashName: {
+      const char* name = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(s[0]));
+      call.nameArgument = name;
+      return jenkinsHash(name);
+    }
+    case Fn::removeOutfitCategory:
+      std::erase_if(g.outfits[i32(0)], [&](const Piece& p) { return p.category == u32(1); });
+      return 0;
+    case Fn::applyOutfitAssets:
+      putOn(g, i32(0), Piece{u32(1), u32(2), u32(3), u32(4), 0});
+      return 0;
+    case Fn::refreshCharacterLook:
+      ++g.refreshes[i32(0)];
+      return 0;
+    case Fn::weaponObjectAtSlot:
+      return i32(1) == 2 ? static_cast<std::uint32_t>(g.weaponObject) : 0;
+    case Fn::attachObjectToCharacter: {
+      Attachment a;
+      a.object = i32(0);
+      a.character = i32(1);
+      a.bone = i32(2);
+      for (int k = 0; k < 3; ++k) a.offset[k] = call.real(3 + k);
+      for (int k = 0; k < 3; ++k) a.rotation[k] = call.real(6 + k);
+      for (int k = 0; k < 8; ++k) a.flags[k] = i32(9 + k);
+      g.attachments.push_back(a);
+      return 0;
+    }
+    case Fn::weaponAtSlot:
+      write32(s[1], static_cast<std::uint32_t>(g.weaponHash));
+      return 0;
+    case Fn::outfitPieceCount:
+      return static_cast<std::uint32_t>(pieceCount(g, i32(0)));
+    case Fn::outfitPieceAssets: {
+      const std::vector<Piece>& pieces = g.outfits[i32(0)];
+      Piece p;
+      if (i32(1) >= 0 && static_cast<std::size_t>(i32(1)) < pieces.size()) p = pieces[i32(1)];
+      write32(s[2], p.drawable);
+      write32(s[3], p.albedo);
+      write32(s[4], p.normal);
+      write32(s[5], p.material);
+      return 0;
+    }
+    case Fn::gameFunctionE9BD:
+    case Fn::gameFunction1B7C:
+    case Fn::unknown:
+      return 0;
+  }
+  return 0;
+}
+
+std::vector<Piece>& worn(std::int32_t character) { return game().outfits[character]; }
+
+void wear(std::int32_t character, std::uint32_t drawable, std::string_view category) {
+  Game& g = game();
+  if (!category.empty()) g.categoryOfDrawable[drawable] = jenkinsHash(category);
+  putOn(g, character, Piece{drawable, 0x11111111, 0x22222222, 0x33333333, 0});
+}
+
+bool wears(std::int32_t character, std::uint32_t drawable) {
+  const std::vector<Piece>& pieces = game().outfits[character];
+  return std::any_of(pieces.begin(), pieces.end(),
+                     [&](const Piece& p) { return p.drawable == drawable; });
+}
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+// Loading the plug-in's shared object with dlopen, as the native stand-in for LoadLibrary.
+#include "sim/plugin_loader.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sim {
+
+LoadedPlugin loadPlugin(const char* path) {
+  LoadedPlugin plugin;
+  plugin.library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (plugin.library == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+    std::abort();
+  }
+  plugin.dllMain = reinterpret_cast<BOOL (*)(HINSTANCE, DWORD, LPVOID)>(
+      dlsym(plugin.library, "DllMain"));
+  if (plugin.dllMain == nullptr) {
+    std::fprintf(stderr, "%s has no DllMain\n", path);
+    std::abort();
+  }
+  plugin.dllMain(plugin.module(), DLL_PROCESS_ATTACH, nullptr);
+  return plugin;
+}
+
+void unloadPlugin(LoadedPlugin& plugin) {
+  if (plugin.library == nullptr) return;
+  plugin.dllMain(plugin.module(), DLL_PROCESS_DETACH, nullptr);
+  dlclose(plugin.library);
+  plugin = LoadedPlugin{};
+}
+
+}  // namespace sim

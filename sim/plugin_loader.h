@@ -1,0 +1,23 @@
+// Loads the plug-in's shared object the way the script hook loads the .asi: load the library
+// (its load-time initialiser reads the INI file relative to the current directory), call its
+// entry with the attach reason, and at the end with the detach reason before unloading it.
+#pragma once
+
+#include "platform_types.h"
+
+namespace sim {
+
+struct LoadedPlugin {
+  void* library = nullptr;
+  BOOL (*dllMain)(HINSTANCE, DWORD, LPVOID) = nullptr;
+  HINSTANCE module() const { return static_cast<HINSTANCE>(library); }
+};
+
+// Loads the library and calls its entry with DLL_PROCESS_ATTACH; aborts the test program
+// with a message when the library cannot be loaded.
+LoadedPlugin loadPlugin(const char* path);
+
+// Calls the entry with DLL_PROCESS_DETACH, then unloads the library.
+void unloadPlugin(LoadedPlugin& plugin);
+
+}  // namespace sim
