@@ -68,6 +68,7 @@ struct Game {
   std::uint32_t tickStepMs = 16;
   std::int32_t gameClock = 5000;
   std::int32_t gameClockStep = 16;
+  std::int32_t gameClockStepPerRead = 0;  // moves the clock on after every gameTimer answer
 
   std::int32_t player = 1;
   std::int32_t weaponObject = 4242;    // what weaponObjectAtSlot answers for slot 2
@@ -100,8 +101,11 @@ struct Game {
 // The game the host functions act on; a test installs one with ScopedGame.
 Game& game();
 
-// Installs a fresh simulated game for the scope's lifetime, and stops its script at the end.
+// Installs a fresh simulated game for the scope's lifetime, and stops its script at the end;
+// the game installed before it comes back then.
 struct ScopedGame {
+  Game* own;
+  Game* previous;
   ScopedGame();
   ~ScopedGame();
   ScopedGame(const ScopedGame&) = delete;

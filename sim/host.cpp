@@ -1,7 +1,6 @@
 // The eight host functions of the simulated script hook, recording every call, and the
 // frames that resume the script body.
 #include <cstring>
-#include <memory>
 
 #include "sim/coroutine.h"
 #include "sim/game.h"
@@ -10,7 +9,7 @@
 namespace sim {
 
 namespace {
-std::unique_ptr<Game> installed;
+Game* installed = nullptr;
 
 void record(HostEvent::Kind kind, std::uint64_t value) {
   game().hostEvents.push_back({kind, value});
@@ -25,14 +24,15 @@ void stopScript(Game& g) {
 
 Game& game() { return *installed; }
 
-ScopedGame::ScopedGame() {
-  installed = std::make_unique<Game>();
-  fileModelCategories(*installed);
+ScopedGame::ScopedGame() : own(new Game), previous(installed) {
+  fileModelCategories(*own);
+  installed = own;
 }
 
 ScopedGame::~ScopedGame() {
-  stopScript(*installed);
-  installed.reset();
+  stopScript(*own);
+  delete own;
+  installed = previous;
 }
 
 float GameCall::real(std::size_t i) const {

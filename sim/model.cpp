@@ -66,8 +66,11 @@ std::uint64_t answer(Game& g, GameCall& call) {
   auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(s[i]); };
   auto u32 = [&](std::size_t i) { return static_cast<std::uint32_t>(s[i]); };
   switch (call.function->fn) {
-    case Fn::gameTimer:
-      return static_cast<std::uint32_t>(g.gameClock);
+    case Fn::gameTimer: {
+      auto now = static_cast<std::uint32_t>(g.gameClock);
+      g.gameClock = static_cast<std::int32_t>(now + static_cast<std::uint32_t>(g.gameClockStepPerRead));
+      return now;
+    }
     case Fn::playerCharacter:
       return static_cast<std::uint32_t>(g.player);
     case Fn::hashName: {

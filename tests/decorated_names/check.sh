@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The MSVC decorated names of our host declarations, as clang computes them for the MSVC
+# target, must be exactly the import names in host/ScriptHookRDR2.def.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here="$root/tests/decorated_names"
+
+computed=$(clang++ --target=x86_64-pc-windows-msvc -std=c++20 -fno-builtin -nostdinc++ \
+    -I "$here" -I "$root" -S -emit-llvm -o - "$here/references.cpp" \
+  | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort)
+declared=$(grep -E '^[^;].*==' "$root/host/ScriptHookRDR2.def" | sed -E 's/.*== *//' | tr -d '\r' | sort)
+
+if [ "$computed" != "$declared" ]; then
+  echo "decorated names differ (< computed by clang, > in ScriptHookRDR2.def):"
+  diff <(echo "$computed") <(echo "$declared") || true
+  exit 1
+fi
+echo "all $(echo "$computed" | wc -l) decorated names match"
