@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct HostEvent {
     nativeInit,
     nativePush64,
     nativeCall,
+    profileRead,  // the native GetPrivateProfileIntA was asked for a value
+    entry,        // the loader called the library's entry; value: the reason
   };
   Kind kind;
   std::uint64_t value = 0;  // the hash, the slot, the milliseconds or the result
@@ -91,6 +94,7 @@ struct Game {
   KeyboardCallback keyboard = nullptr;
   std::vector<HostEvent> hostEvents;
   std::vector<GameCall> calls;
+  std::function<void(const GameCall&)> onCall;  // told of every call as it completes
 
   // The call being built between nativeInit and nativeCall.
   bool callOpen = false;
@@ -100,6 +104,10 @@ struct Game {
 
 // The game the host functions act on; a test installs one with ScopedGame.
 Game& game();
+bool gameInstalled();
+
+// Appends one event to the installed game's record.
+void record(HostEvent::Kind kind, std::uint64_t value);
 
 // Installs a fresh simulated game for the scope's lifetime, and stops its script at the end;
 // the game installed before it comes back then.

@@ -11,9 +11,6 @@ namespace sim {
 namespace {
 Game* installed = nullptr;
 
-void record(HostEvent::Kind kind, std::uint64_t value) {
-  game().hostEvents.push_back({kind, value});
-}
 
 void stopScript(Game& g) {
   coroutineDestroy(g.script);
@@ -23,6 +20,12 @@ void stopScript(Game& g) {
 }  // namespace
 
 Game& game() { return *installed; }
+
+bool gameInstalled() { return installed != nullptr; }
+
+void record(HostEvent::Kind kind, std::uint64_t value) {
+  game().hostEvents.push_back({kind, value});
+}
 
 ScopedGame::ScopedGame() : own(new Game), previous(installed) {
   fileModelCategories(*own);
@@ -129,5 +132,6 @@ std::uint64_t* nativeCall() {
   g.calls.push_back(g.building);
   g.callOpen = false;
   sim::record(HostEvent::Kind::nativeCall, g.resultSlot);
+  if (g.onCall) g.onCall(g.calls.back());
   return &g.resultSlot;
 }

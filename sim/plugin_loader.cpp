@@ -6,7 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/game.h"
+
 namespace sim {
+
+BOOL callEntry(LoadedPlugin& plugin, DWORD reason) {
+  if (gameInstalled()) record(HostEvent::Kind::entry, reason);
+  return plugin.dllMain(plugin.module(), reason, nullptr);
+}
 
 LoadedPlugin loadPlugin(const char* path) {
   LoadedPlugin plugin;
@@ -21,13 +28,13 @@ LoadedPlugin loadPlugin(const char* path) {
     std::fprintf(stderr, "%s has no DllMain\n", path);
     std::abort();
   }
-  plugin.dllMain(plugin.module(), DLL_PROCESS_ATTACH, nullptr);
+  callEntry(plugin, DLL_PROCESS_ATTACH);
   return plugin;
 }
 
 void unloadPlugin(LoadedPlugin& plugin) {
   if (plugin.library == nullptr) return;
-  plugin.dllMain(plugin.module(), DLL_PROCESS_DETACH, nullptr);
+  callEntry(plugin, DLL_PROCESS_DETACH);
   dlclose(plugin.library);
   plugin = LoadedPlugin{};
 }

@@ -17,6 +17,9 @@ struct LoadedPlugin {
 // with a message when the library cannot be loaded.
 LoadedPlugin loadPlugin(const char* path);
 
+// Calls the library's entry with `reason`, recording it, and returns its answer.
+BOOL callEntry(LoadedPlugin& plugin, DWORD reason);
+
 // Calls the entry with DLL_PROCESS_DETACH, then unloads the library.
 void unloadPlugin(LoadedPlugin& plugin);
 

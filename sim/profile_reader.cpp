@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform_api.h"
+#include "sim/game.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ UINT parseProfileNumber(std::string_view value) {
 }  // namespace
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path) {
+  if (sim::gameInstalled()) sim::record(sim::HostEvent::Kind::profileRead, 0);
   std::ifstream file(nativePath(path), std::ios::binary);
   if (!file) return static_cast<UINT>(defaultValue);
   std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
