@@ -13,6 +13,8 @@ add_library(quorvantellisade_sim STATIC
   sim/native_platform.cpp
   sim/profile_reader.cpp
   sim/plugin_loader.cpp
+  sim/scenario.cpp
+  sim/host_platform_posix.cpp
 )
 target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
 target_link_libraries(quorvantellisade_sim PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
@@ -53,5 +55,13 @@ function(quorvantellisade_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
 endfunction()
 include(GoogleTest)
+
+# The scenario runner: plays scenario files against the plug-in and prints the trace.
+add_executable(quorvantellisade-sim sim/runner_main.cpp)
+target_link_libraries(quorvantellisade-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvantellisade_sim>")
+set_target_properties(quorvantellisade-sim PROPERTIES ENABLE_EXPORTS ON)
+target_compile_definitions(quorvantellisade-sim PRIVATE
+  DEFAULT_PLUGIN_PATH="$<TARGET_FILE:quorvantellisade_plugin>")
+add_dependencies(quorvantellisade-sim quorvantellisade_plugin)
 
 add_subdirectory(tests)

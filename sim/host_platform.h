@@ -1,0 +1,20 @@
+// What the scenario runner needs of the platform it runs on: capturing the process's error
+// stream, where the plug-in writes its error lines, and making a file unwritable. The native
+// build implements it with POSIX calls, the Windows build with the C runtime and Win32.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+// From now on, everything written to the process's standard error goes to `file`.
+void startErrorCapture(const std::string& file);
+
+// Gives standard error back to where it went before.
+void stopErrorCapture();
+
+// Makes `path` unwritable (even for an administrator or root where the platform allows), or
+// writable again. False when the platform cannot.
+bool setUnwritable(const std::string& path, bool unwritable);
+
+}  // namespace sim

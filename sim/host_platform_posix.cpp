@@ -1,0 +1,56 @@
+// The scenario runner's platform calls on Linux.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "sim/host_platform.h"
+
+namespace sim {
+
+namespace {
+int savedError = -1;
+
+void setImmutable(const std::string& path, bool on) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(fd);
+}
+}  // namespace
+
+void startErrorCapture(const std::string& file) {
+  std::fflush(stderr);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+  savedError = ::dup(2);
+  ::dup2(fd, 2);
+  ::close(fd);
+}
+
+void stopErrorCapture() {
+  if (savedError < 0) return;
+  std::fflush(stderr);
+  ::dup2(savedError, 2);
+  ::close(savedError);
+  savedError = -1;
+}
+
+bool setUnwritable(const std::string& path, bool unwritable) {
+  if (!unwritable) setImmutable(path, false);
+  ::chmod(path.c_str(), unwritable ? 0444 : 0644);
+  // A mode does not stop root; the immutable flag does.
+  if (unwritable && ::geteuid() == 0) setImmutable(path, true);
+  if (!unwritable) return true;
+  std::FILE* probe = std::fopen(path.c_str(), "r+b");
+  if (probe != nullptr) std::fclose(probe);
+  return probe == nullptr;
+}
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+// The scenario runner's platform calls on Windows (and under Wine).
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "sim/host_platform.h"
+
+namespace sim {
+
+namespace {
+int savedError = -1;
+}  // namespace
+
+void startErrorCapture(const std::string& file) {
+  std::fflush(stderr);
+  int fd = _open(file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_APPEND | _O_BINARY, 0644);
+  savedError = _dup(2);
+  _dup2(fd, 2);
+  _close(fd);
+}
+
+void stopErrorCapture() {
+  if (savedError < 0) return;
+  std::fflush(stderr);
+  _dup2(savedError, 2);
+  _close(savedError);
+  savedError = -1;
+}
+
+bool setUnwritable(const std::string& path, bool unwritable) {
+  SetFileAttributesA(path.c_str(), unwritable ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+  if (!unwritable) return true;
+  std::FILE* probe = std::fopen(path.c_str(), "r+b");
+  if (probe != nullptr) std::fclose(probe);
+  return probe == nullptr;
+}
+
+}  // namespace sim

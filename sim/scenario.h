@@ -1,0 +1,44 @@
+// Plays a scenario, a small text file of steps, against the plug-in in the simulated host and
+// prints a trace a person can read: each frame's game calls, error lines and state-file
+// changes. The same interpreter runs in the native runner and, under Wine, with the real .asi.
+//
+// One step per line; '#' starts a comment. Text arguments are in double quotes with C escapes
+// (\r \n \t \\ \" \xHH). Steps:
+//   write PATH "TEXT"        create or replace a file in the game folder
+//   delete PATH              remove a file
+//   readonly PATH            make a file unwritable;  writable PATH  undoes it
+//   load | unload | restart  load the plug-in; unload it; unload, new game, load
+//   frames N                 run N frames
+//   ms N                     move the millisecond clock on by N without a frame
+//   clock N | clock-step N   set the game clock, or how far it moves each frame
+//   release KEY | press KEY  deliver a key-up or key-down message
+//   player N                 the player's character handle from now on
+//   wear ASSET [CATEGORY]    put a piece on the player; ASSET is a name or 0xHASH
+//   takeoff ASSET            take it off
+//   echo TEXT                print a line into the trace
+//   expect worn ASSET... | expect bare ASSET...   the player wears (does not wear) them
+//   expect file PATH "TEXT"  the file holds exactly these bytes;  expect missing PATH
+//   expect errors N          N error lines since the last expect errors (or the start)
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace sim {
+
+struct ScenarioOptions {
+  std::string pluginPath;  // the plug-in to load
+  std::string gameFolder;  // working directory; a fresh temporary folder when empty
+  bool keepGameFolder = false;
+};
+
+// Plays the scenario file, writing the trace to `trace`. Returns 0 when every expectation
+// held, 1 when one failed, 2 when the scenario could not be read.
+int playScenario(const std::string& scenarioPath, const ScenarioOptions& options,
+                 std::FILE* trace);
+
+// The runner's command line, the same in both builds:
+//   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...
+int scenarioMain(int argc, char** argv, const char* defaultPluginPath);
+
+}  // namespace sim
