@@ -24,3 +24,27 @@ target_link_libraries(Quorvantellisade PRIVATE ${SCRIPT_HOOK_IMPLIB})
 target_link_options(Quorvantellisade PRIVATE -static -static-libgcc -static-libstdc++
   -Wl,--exclude-all-symbols -s)
 set_target_properties(Quorvantellisade PROPERTIES PREFIX "" SUFFIX ".asi")
+
+# The stand-in ScriptHookRDR2.dll: the simulated host and game, exporting the eight host
+# functions under their decorated names, and the scenario runner that loads the real .asi
+# beside it. Run under Wine by the scenario suite.
+add_library(ScriptHookRDR2 SHARED
+  sim/host.cpp
+  sim/model.cpp
+  sim/describe.cpp
+  sim/coroutine_fiber.cpp
+  sim/scenario.cpp
+  sim/scenario_export.cpp
+  sim/host_platform_win32.cpp
+  sim/plugin_loader_win32.cpp
+  sim/ScriptHookRDR2.def)
+target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1)
+target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
+set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
+
+add_executable(quorvantellisade-sim sim/runner_main_win32.cpp)
+target_link_libraries(quorvantellisade-sim PRIVATE ScriptHookRDR2)
+target_link_options(quorvantellisade-sim PRIVATE -static -static-libgcc -static-libstdc++)
+# GCC 12 misreads mingw's inline GetCurrentFiber (a gs-relative read) as an out-of-bounds access.
+set_source_files_properties(sim/coroutine_fiber.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <map>
 
 #include "sim/host_platform.h"
 
@@ -12,6 +13,7 @@ namespace sim {
 
 namespace {
 int savedError = -1;
+std::map<std::string, HANDLE> denyWrite;
 }  // namespace
 
 void startErrorCapture(const std::string& file) {
@@ -32,7 +34,16 @@ void stopErrorCapture() {
 
 bool setUnwritable(const std::string& path, bool unwritable) {
   SetFileAttributesA(path.c_str(), unwritable ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+  // The attribute does not stop an administrator (or root under Wine); a handle held open
+  // that shares reading only does: every open for writing fails while it is held.
+  if (denyWrite.count(path) != 0) {
+    CloseHandle(denyWrite[path]);
+    denyWrite.erase(path);
+  }
   if (!unwritable) return true;
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held != INVALID_HANDLE_VALUE) denyWrite[path] = held;
   std::FILE* probe = std::fopen(path.c_str(), "r+b");
   if (probe != nullptr) std::fclose(probe);
   return probe == nullptr;
