@@ -48,3 +48,31 @@ target_link_libraries(quorvantellisade-sim PRIVATE ScriptHookRDR2)
 target_link_options(quorvantellisade-sim PRIVATE -static -static-libgcc -static-libstdc++)
 # GCC 12 misreads mingw's inline GetCurrentFiber (a gs-relative read) as an out-of-bounds access.
 set_source_files_properties(sim/coroutine_fiber.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
+
+# The release zip, extracted by players into the game folder beside ScriptHookRDR2.dll. Only
+# the plug-in and its two files go in; the stand-in host is for tests. Text files get CR LF
+# line ends so that Notepad shows them as written.
+function(quorvantellisade_text_file source destination)
+  file(READ ${source} text)
+  string(CONFIGURE "${text}" text @ONLY)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${destination} "${text}")
+endfunction()
+set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
+quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/packaging/Quorvantellisade.ini
+  ${PACKAGE_STAGE}/Quorvantellisade.ini)
+quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/packaging/README.txt
+  ${PACKAGE_STAGE}/README.txt)
+# The plug-in never creates the state file, so the package brings it, unequipped.
+file(WRITE ${PACKAGE_STAGE}/Quorvantellisade.dat "0\r\n")
+
+install(FILES $<TARGET_FILE:Quorvantellisade> DESTINATION .)
+install(FILES ${PACKAGE_STAGE}/Quorvantellisade.ini ${PACKAGE_STAGE}/Quorvantellisade.dat
+  DESTINATION Quorvantellisade)
+install(FILES ${PACKAGE_STAGE}/README.txt DESTINATION . RENAME Quorvantellisade-README.txt)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME Quorvantellisade-${PROJECT_VERSION})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+include(CPack)

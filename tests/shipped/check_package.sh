@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Checks the release zip: it extracts to exactly the layout a player drops into the game
+# folder, the state file holds 0 and CR LF, and the extracted plug-in, with the extracted INI
+# and state file and nothing else, toggles on the packaged key under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+zip=${1:?usage: check_package.sh Quorvantellisade-VERSION.zip}
+source "$root/scripts/wine_env.sh"
+
+fail() { echo "package: $*" >&2; exit 1; }
+
+expected=$'Quorvantellisade-README.txt\nQuorvantellisade.asi\nQuorvantellisade/\nQuorvantellisade/Quorvantellisade.dat\nQuorvantellisade/Quorvantellisade.ini'
+listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
+[ "$listing" = "$expected" ] || fail "unexpected layout:"$'\n'"$listing"
+
+game=$(mktemp -d /tmp/quorvantellisade-install-XXXXXX)
+trap 'rm -rf "$game"' EXIT
+unzip -q "$zip" -d "$game"
+
+[ "$(od -An -tx1 "$game/Quorvantellisade/Quorvantellisade.dat" | tr -d ' \n')" = "300d0a" ] ||
+  fail "Quorvantellisade.dat must hold 0 and CR LF"
+cmp -s "$game/Quorvantellisade.asi" "$root/build/windows/Quorvantellisade.asi" ||
+  fail "the packaged .asi is not the one just built"
+for text in Quorvantellisade-README.txt Quorvantellisade/Quorvantellisade.ini; do
+  if tr -d '\r' < "$game/$text" | cmp -s - "$game/$text"; then fail "$text lacks CR LF line ends"; fi
+  if grep -q $'[^\r]$' <(sed -n '/./p' "$game/$text"); then fail "$text has a bare LF"; fi
+done
+
+trace=$(run_under_wine "$root/build/windows/quorvantellisade-sim.exe" \
+  --plugin "$(winepath_of "$game/Quorvantellisade.asi")" --game-folder "$(winepath_of "$game")" \
+  "$(winepath_of "$root/tests/shipped/installed_package.scn")") || { echo "$trace"; fail "the installed package did not toggle"; }
+echo "package: $(basename "$zip") extracts to the game-folder layout and toggles on F10 under Wine"
