@@ -10,7 +10,8 @@ add_library(quorvantellisade_sim STATIC
   sim/model.cpp
   sim/describe.cpp
   sim/coroutine_thread.cpp
-  sim/native_platform.cpp
+  sim/native_clock.cpp
+  sim/native_files.cpp
   sim/profile_reader.cpp
   sim/plugin_loader.cpp
   sim/scenario.cpp
@@ -65,3 +66,4 @@ target_compile_definitions(quorvantellisade-sim PRIVATE
 add_dependencies(quorvantellisade-sim quorvantellisade_plugin)
 
 add_subdirectory(tests)
+add_subdirectory(bench)

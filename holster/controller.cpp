@@ -13,7 +13,7 @@ ControllerState controllerState;
 }  // namespace
 
 void equipHolster(ControllerState& state) {
-  for (const HolsterPiece* piece : holsterPieces) applyHolsterPiece(state.player, *piece);
+  applyHolsterSet(state.player);
   state.equipped = true;
   writeNumberAtLine(stateFilePath, stateLine, 1);
 }
@@ -34,15 +34,19 @@ void runController() {
   state.equipped = readNumberAtLine(stateFilePath, stateLine) != 0;
 
   for (;;) {
-    state.player = playerCharacter();
-    if (keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)) {
-      if (state.equipped)
-        unequipHolster(state);
-      else
-        equipHolster(state);
-      refreshLook(state.player);
-    }
-    if (state.equipped) holsterUpkeep(state);
+    controllerPass(state);
     scriptWait(0);
   }
+}
+
+void controllerPass(ControllerState& state) {
+  state.player = playerCharacter();
+  if (keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)) {
+    if (state.equipped)
+      unequipHolster(state);
+    else
+      equipHolster(state);
+    refreshLook(state.player);
+  }
+  if (state.equipped) holsterUpkeep(state);
 }

@@ -16,6 +16,10 @@ inline constexpr std::uint32_t startupDelayMs = 1000;
 // Runs in the host's script context and never returns.
 [[noreturn]] void runController();
 
+// One pass of the frame loop, everything but the yield: refresh the player, toggle on a
+// recent hotkey release, keep the set in place while it is worn.
+void controllerPass(ControllerState& state);
+
 // The two halves of the toggle. Equip changes the character first and writes the file last;
 // unequip writes the file first and changes the character afterwards.
 void equipHolster(ControllerState& state);

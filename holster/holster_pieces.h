@@ -47,10 +47,16 @@ inline constexpr std::array<const char*, 6> ammoPieceNames = {
     "player_zero_ammo_pistol_004", "player_zero_ammo_pistol_005", "player_zero_ammo_pistol_006"};
 
 // The piece's drawable hash: the fixed one, or the game's hash of its drawable name, asked now.
-NameHash drawableHashOf(const HolsterPiece& piece);
+// Inline, so that for the belt and the cup, whose hashes are fixed, it costs nothing.
+inline NameHash drawableHashOf(const HolsterPiece& piece) {
+  return piece.drawableName != nullptr ? hashName(piece.drawableName) : piece.drawableHash;
+}
 
 // Puts `piece` on the character. Does not refresh the look.
 void applyHolsterPiece(CharacterHandle character, const HolsterPiece& piece);
+
+// Puts belt, cup and front cup on, in that order. Does not refresh the look.
+void applyHolsterSet(CharacterHandle character);
 
 // Takes one outfit category off the character. Does not refresh the look.
 void removeCategory(CharacterHandle character, const char* category);

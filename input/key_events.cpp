@@ -24,15 +24,12 @@ void recordKeyEvent(DWORD key, WORD, BYTE, BOOL, BOOL isWithAlt, BOOL wasDownBef
                                std::memory_order_release);
 }
 
-bool keyReleasedRecently(std::uint32_t key, bool consume) {
-  if (key >= keyTableSize) return false;
-  KeyEvent& entry = KeyEventTable[key];
-  const std::uint32_t now = GetTickCount();
-  std::uint64_t seen = entry.stampAndReleased.load(std::memory_order_acquire);
+bool releaseStillRecent(KeyEvent& entry, std::uint64_t seen, bool consume) {
   const auto stampMs = static_cast<std::uint32_t>(seen);
-  const auto released = static_cast<std::uint32_t>(seen >> 32);
-  // The window end is taken modulo 2^32, as the millisecond counter wraps.
-  const bool recent = now < stampMs + keyReleaseWindowMs && released != 0;
+  // The window end is taken modulo 2^32, as the millisecond counter wraps. The clock is read
+  // after the entry, so a release is never stamped later than this reading.
+  const std::uint32_t now = GetTickCount();
+  const bool recent = now < stampMs + keyReleaseWindowMs;
   if (recent && consume) {
     // Clear only the message that was tested: one that arrived since then stays.
     if (entry.stampAndReleased.compare_exchange_strong(seen, 0, std::memory_order_acq_rel)) {

@@ -32,6 +32,16 @@ extern KeyEvent KeyEventTable[keyTableSize];
 void recordKeyEvent(DWORD key, WORD repeats, BYTE scanCode, BOOL isExtended, BOOL isWithAlt,
                     BOOL wasDownBefore, BOOL isUpNow);
 
+// The rest of keyReleasedRecently, once `seen`, the entry's word, holds a release.
+bool releaseStillRecent(KeyEvent& entry, std::uint64_t seen, bool consume);
+
 // True when the last message of `key` is a release that arrived less than 100 ms ago. With
-// `consume`, a true answer clears the entry so the same release answers only once.
-bool keyReleasedRecently(std::uint32_t key, bool consume);
+// `consume`, a true answer clears the entry so the same release answers only once. Asked every
+// frame, and nearly every frame there is no release: that answer is inline and reads no clock.
+inline bool keyReleasedRecently(std::uint32_t key, bool consume) {
+  if (key >= keyTableSize) return false;
+  KeyEvent& entry = KeyEventTable[key];
+  const std::uint64_t seen = entry.stampAndReleased.load(std::memory_order_acquire);
+  if ((seen >> 32) == 0) return false;  // the released flag
+  return releaseStillRecent(entry, seen, consume);
+}

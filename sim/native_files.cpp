@@ -1,14 +1,11 @@
-// The native build's stand-ins for the Windows calls that are not about INI files:
-// GetTickCount from the simulated clock, and flushing files and directories to disk.
+// The native build's stand-ins for flushing a written file and its directory to the disk,
+// shared by the simulated host and the benchmarks' null game.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform_api.h"
-#include "sim/game.h"
-
-DWORD GetTickCount() { return sim::game().tickMs.load(std::memory_order_relaxed); }
 
 bool flushFileToDisk(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
 

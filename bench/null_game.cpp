@@ -1,0 +1,56 @@
+// The null game's host functions and the Windows stand-ins the plug-in calls.
+#include "bench/null_game.h"
+
+#include "host/script_hook.h"
+#include "natives/game_functions.h"
+#include "platform_api.h"
+
+namespace nullgame {
+NullGame nullGame = {};
+}  // namespace nullgame
+
+using nullgame::NullGame;
+using nullgame::nullGame;
+
+void scriptRegister(HINSTANCE, void (*)()) {}
+void scriptUnregister(HINSTANCE) {}
+void scriptWait(DWORD) {}
+void keyboardHandlerRegister(KeyboardCallback) {}
+void keyboardHandlerUnregister(KeyboardCallback) {}
+
+void nativeInit(std::uint64_t hash) {
+  nullGame.hash = hash;
+  nullGame.pushed = 0;
+}
+
+void nativePush64(std::uint64_t slot) { nullGame.slots[nullGame.pushed++ & 31] = slot; }
+
+std::uint64_t* nativeCall() {
+  namespace f = gameFunctionHash;
+  NullGame& g = nullGame;
+  auto output = [&](std::size_t i) { return reinterpret_cast<std::int32_t*>(g.slots[i]); };
+  ++g.calls;
+  g.trail = g.trail * 31 + g.hash * 17 + g.pushed;
+  switch (g.hash) {
+    case f::gameTimer:
+      g.clock += g.clockStepPerRead;
+      g.result = static_cast<std::uint32_t>(g.clock);
+      break;
+    case f::playerCharacter: g.result = nullgame::playerHandle; break;
+    case f::hashName: g.result = nullgame::nameHash(reinterpret_cast<const char*>(g.slots[0])); break;
+    case f::weaponObjectAtSlot: g.result = nullgame::sidearmObject; break;
+    case f::weaponAtSlot: *output(1) = static_cast<std::int32_t>(nullgame::sidearmHash); break;
+    case f::outfitPieceCount: g.result = static_cast<std::uint32_t>(g.pieceCount); break;
+    case f::outfitPieceAssets:
+      *output(2) = static_cast<std::int32_t>(g.drawables[g.slots[1] % nullgame::maxPieces]);
+      break;
+    default: break;
+  }
+  return &g.result;
+}
+
+// The plug-in's Windows calls: a standing clock, and no settings file (the default key).
+DWORD GetTickCount() { return 100000; }
+UINT GetPrivateProfileIntA(LPCSTR, LPCSTR, INT defaultValue, LPCSTR) {
+  return static_cast<UINT>(defaultValue);
+}
