@@ -76,3 +76,10 @@ set(CPACK_PACKAGE_FILE_NAME Quorvantellisade-${PROJECT_VERSION})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 include(CPack)
+
+# The differential tests against Windows' own INI reader and text mode, run under Wine.
+add_executable(quorvantellisade-differential tests/windows/windows_differential.cpp
+  state/number_file.cpp state/text_file.cpp state/file_replace.cpp)
+target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/host/win32)
+target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc -static-libstdc++)

@@ -1,0 +1,134 @@
+// Holds the native stand-ins to Windows' own code, run under Wine beside the native tests:
+//   - the INI table, read by the real GetPrivateProfileIntA: every row must give what the
+//     native stand-in gives (the table's expected value, checked natively by the unit tests);
+//   - generated state files, read by Windows' own text mode (an ifstream in text mode,
+//     std::getline, >> into an int) and by the plug-in's portable reader: every line, the
+//     buffer a failed read leaves, and every number must agree.
+// Prints one line per disagreement and a summary line per check.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "state/number_file.h"
+#include "state/text_file.h"
+#include "tests/profile_cases.h"
+
+// The portable reader's file code links against the number file, whose reader yields; it is
+// never called here.
+void scriptWait(DWORD) {}
+
+namespace {
+
+void writeBytes(const char* path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path, "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+int checkProfileTable() {
+  CreateDirectoryA("Quorvantellisade", nullptr);
+  const char* path = ".\\Quorvantellisade/Quorvantellisade.ini";
+  int rows = 0, failures = 0;
+  for (const test::ProfileCase& c : test::profileCases) {
+    ++rows;
+    DeleteFileA(path);
+    if (c.bytes != nullptr) writeBytes(path, c.bytes);
+    UINT got = GetPrivateProfileIntA("GENERAL", "EQUIP_UNEQUIP_HOLSTER_KEY", c.defaultValue, path);
+    if (got != c.expected) {
+      std::printf("INI differs: %s: Windows gives %u, the stand-in %u\n", c.what, got, c.expected);
+      ++failures;
+    }
+  }
+  DeleteFileA(path);
+  RemoveDirectoryA("Quorvantellisade");
+  std::printf("INI table: %d of %d rows agree with Windows' GetPrivateProfileIntA\n",
+              rows - failures, rows);
+  return failures;
+}
+
+// What a reader makes of a file: its lines until the first failed read, what the buffer
+// holds after that read, and each line's number.
+struct Reading {
+  std::vector<std::string> lines;
+  std::string afterFailure;
+  std::vector<std::optional<int>> numbers;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading readWithWindowsTextMode(const char* path) {
+  Reading r;
+  std::ifstream in(path);  // text mode: the C runtime turns CR LF into LF and stops at 0x1A
+  std::string line = "unchanged";
+  while (std::getline(in, line)) r.lines.push_back(line);
+  r.afterFailure = line;
+  for (const std::string& l : r.lines) {
+    std::istringstream text(l);
+    int number = 0;
+    if (text >> number) r.numbers.push_back(number);
+    else r.numbers.push_back(std::nullopt);
+  }
+  return r;
+}
+
+Reading readWithPortableReader(const char* path) {
+  Reading r;
+  TextReader reader;
+  std::string line = "unchanged";
+  if (openTextReader(reader, path))
+    while (readTextLine(reader, line)) r.lines.push_back(line);
+  r.afterFailure = line;
+  for (const std::string& l : r.lines) r.numbers.push_back(parseLineNumber(l));
+  return r;
+}
+
+std::string shown(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    char hex[8];
+    if (c >= 0x20 && c < 0x7F && c != '\\') out += static_cast<char>(c);
+    else std::snprintf(hex, sizeof hex, "\\x%02X", c), out += hex;
+  }
+  return out;
+}
+
+int checkStateFiles(int files) {
+  // Digits, signs, blanks and line ends most of the time, so lines often hold numbers, and
+  // now and then 0x1A or another byte.
+  static const char common[] = "0123456789012345678901234567890123456789+-  \t\r\r\r\n\n\n\n";
+  static const char rare[] = "\x1A\x1A" "ax,.\v\f\xEF\xBB\xBF\xFF";
+  std::mt19937 random(20261230);
+  const char* path = "state.dat";
+  int failures = 0;
+  for (int i = 0; i < files; ++i) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 48);
+    for (int k = 0; k < length; ++k) {
+      if (random() % 12 == 0) bytes += rare[random() % (sizeof rare - 1)];
+      else bytes += common[random() % (sizeof common - 1)];
+    }
+    if (random() % 8 == 0) bytes += std::to_string(static_cast<long long>(random()) * 3);  // big values
+    writeBytes(path, bytes);
+    if (readWithWindowsTextMode(path) != readWithPortableReader(path)) {
+      std::printf("state file differs: \"%s\"\n", shown(bytes).c_str());
+      ++failures;
+    }
+  }
+  DeleteFileA(path);
+  std::printf("state files: %d of %d read the same by Windows' text mode and the portable reader\n",
+              files - failures, files);
+  return failures;
+}
+
+}  // namespace
+
+int main() {
+  int failures = checkProfileTable();
+  failures += checkStateFiles(500);
+  return failures == 0 ? 0 : 1;
+}
