@@ -59,6 +59,13 @@ struct TempDir {
     if (probe != nullptr) std::fclose(probe);
     return probe == nullptr;
   }
+
+  // Undoes makeUnwritable.
+  void makeWritable(const std::string& name) {
+    std::filesystem::path p = path / name;
+    setImmutable(p, false);
+    ::chmod(p.c_str(), 0644);
+  }
 };
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
