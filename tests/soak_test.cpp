@@ -165,6 +165,9 @@ struct Soak : test::PluginRun {
     for (int frame = 0; frame < framesPerHalf && !HasFatalFailure(); ++frame) {
       makeTheGameHostile();
       changeTheStateFile();
+      // Releases from this thread as well, so the set is worn for long stretches however the
+      // keyboard thread happens to be scheduled.
+      if (frame % 40 == 0) sim::keyUp(hotkey);
       const std::size_t callMark = mark(), hostMark = g().hostEvents.size();
       sim::runFrames(1);
       checkFrame(sim::callsSince(callMark), hostMark);
