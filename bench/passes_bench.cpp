@@ -65,7 +65,10 @@ void runSide(benchmark::State& state, const BenchCase* c, Side side) {
 // the least a crash-safe replace can do (write a temporary file, flush it, rename it).
 void stateFileWritePlugin(benchmark::State& state) {
   std::int32_t value = 0;
+  const std::uint64_t before = heapAllocations();
   for (auto _ : state) writeNumberAtLine(stateFilePath, stateLine, value ^= 1);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(heapAllocations() - before),
+                                                benchmark::Counter::kAvgIterations);
 }
 void stateFileWriteBaseline(benchmark::State& state) {
   const char* text[2] = {"0\r\n", "1\r\n"};
@@ -88,18 +91,20 @@ class TableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      // With repetitions, only the median stands for the case.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
-      std::string name = run.run_name.function_name;
-      Result& r = results_[name.substr(0, name.rfind('/'))];
-      const bool plugin = name.ends_with("/plugin");
-      (plugin ? r.pluginNs : r.baselineNs) = run.GetAdjustedRealTime();
-      if (plugin) {
+      const std::string& name = run.run_name.function_name;  // "<case>/plugin" or "/baseline"
+      const std::string caseName = name.substr(0, name.rfind('/'));
+      if (!results_.contains(caseName)) order_.push_back(caseName);
+      Result& r = results_[caseName];
+      if (name.ends_with("/plugin")) {
+        r.pluginNs = run.GetAdjustedRealTime();
         auto it = run.counters.find("allocs");
         r.allocations = it == run.counters.end() ? 0 : it->second.value;
+      } else {
+        r.baselineNs = run.GetAdjustedRealTime();
       }
-      if (std::find(order_.begin(), order_.end(), name.substr(0, name.rfind('/'))) == order_.end())
-        order_.push_back(name.substr(0, name.rfind('/')));
     }
   }
   void printTable() const {

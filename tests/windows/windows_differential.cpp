@@ -90,9 +90,13 @@ Reading readWithPortableReader(const char* path) {
 std::string shown(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+      continue;
+    }
     char hex[8];
-    if (c >= 0x20 && c < 0x7F && c != '\\') out += static_cast<char>(c);
-    else std::snprintf(hex, sizeof hex, "\\x%02X", c), out += hex;
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
   }
   return out;
 }
