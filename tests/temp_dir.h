@@ -2,10 +2,6 @@
 // error stream captured, and files made unwritable even for root.
 #pragma once
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,54 +14,34 @@
 #include <string>
 #include <vector>
 
+#include "sim/host_platform.h"
+
 namespace test {
 
 struct TempDir {
   std::filesystem::path path;
-  std::vector<std::filesystem::path> immutable;
+  std::vector<std::filesystem::path> unwritable;
 
   TempDir() {
     char pattern[] = "/tmp/quorvantellisade-test-XXXXXX";
     path = ::mkdtemp(pattern);
   }
   ~TempDir() {
-    for (const auto& p : immutable) setImmutable(p, false);
+    for (const auto& p : unwritable) sim::setUnwritable(p.string(), false);
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
   }
   std::string file(const std::string& name) const { return (path / name).string(); }
 
-  static void setImmutable(const std::filesystem::path& p, bool on) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    ::close(fd);
-  }
-
-  // Read-only for everyone: mode 0444, and immutable as well when running as root, whom a
-  // mode does not stop. Returns false when the file system cannot make it so.
+  // Read-only for everyone, root included (see sim::setUnwritable). Returns false when the
+  // file system cannot make it so.
   bool makeUnwritable(const std::string& name) {
-    std::filesystem::path p = path / name;
-    ::chmod(p.c_str(), 0444);
-    if (::geteuid() == 0) {
-      setImmutable(p, true);
-      immutable.push_back(p);
-    }
-    std::FILE* probe = std::fopen(p.c_str(), "r+b");
-    if (probe != nullptr) std::fclose(probe);
-    return probe == nullptr;
+    unwritable.push_back(path / name);
+    return sim::setUnwritable((path / name).string(), true);
   }
 
   // Undoes makeUnwritable.
-  void makeWritable(const std::string& name) {
-    std::filesystem::path p = path / name;
-    setImmutable(p, false);
-    ::chmod(p.c_str(), 0644);
-  }
+  void makeWritable(const std::string& name) { sim::setUnwritable((path / name).string(), false); }
 };
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
