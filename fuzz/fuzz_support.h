@@ -1,18 +1,16 @@
-// What the fuzz targets share: a private working folder in memory, writing a file whole,
-// catching the error stream's lines, and the host and platform calls the plug-in's file code
-// makes, as the least that lets it run.
+// What the fuzz targets share beside the tests' file and error-stream helpers
+// (tests/temp_dir.h): a private working folder in memory, and the input cut into a few small
+// numbers and the file's bytes.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include <unistd.h>
+#include "tests/temp_dir.h"
 
 namespace fuzz {
 
@@ -22,36 +20,6 @@ inline void enterPrivateFolder() {
   std::string pattern = std::string(base) + "/quorvantellisade-fuzz-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
 }
-
-inline void writeWhole(const char* path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) std::abort();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  std::fclose(f);
-}
-
-inline std::string readWhole(const char* path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return bytes;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
-// The standard error stream's output, caught for one execution.
-struct CaughtErrors {
-  std::ostringstream text;
-  std::streambuf* saved = std::cerr.rdbuf(text.rdbuf());
-  ~CaughtErrors() { std::cerr.rdbuf(saved); }
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    std::istringstream in(text.str());
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-};
 
 // Takes the input's first bytes as small integers; the rest is the file.
 struct Input {

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::writeWhole("settings.ini", bytes);
+  test::writeBytes("settings.ini", std::string(bytes));
   const UINT got = GetPrivateProfileIntA("GENERAL", "EQUIP_UNEQUIP_HOLSTER_KEY", 1, ".\\settings.ini");
   const std::uint32_t expected = model::hotkey(bytes, 1);
   if (got != expected) {

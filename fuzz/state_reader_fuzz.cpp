@@ -16,13 +16,18 @@ constexpr std::string_view restartMessage = "Error: Failed to read number from l
 
 struct Restart {};
 
-fuzz::CaughtErrors* caught = nullptr;
+test::CapturedErrors* caught = nullptr;
+std::vector<std::string> messages;  // this execution's, in order
+
+void takeMessages() {
+  for (std::string& line : caught->lines()) messages.push_back(std::move(line));
+}
 
 // The reader yields after each message; the yield after a parse failure would start the
 // whole read over, so the execution ends there.
 void yieldUnlessRestarting() {
-  std::vector<std::string> lines = caught->lines();
-  if (!lines.empty() && lines.back() == restartMessage) throw Restart{};
+  takeMessages();
+  if (!messages.empty() && messages.back() == restartMessage) throw Restart{};
 }
 
 }  // namespace
@@ -38,22 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Line numbers from -3 to 28: below 1, within short files and well past their end.
   const std::int32_t lineNumber = static_cast<std::int32_t>(input.byte() % 32) - 3;
   const std::string_view bytes = input.rest();
-  fuzz::writeWhole(path, bytes);
+  test::writeBytes(path, std::string(bytes));
 
   const model::ReaderTry expected = model::readerTry(bytes, lineNumber);
-  fuzz::CaughtErrors errors;
+  test::CapturedErrors errors;
   caught = &errors;
+  messages.clear();
   std::optional<std::int32_t> got;
   try {
     got = readNumberAtLine(path, lineNumber);
   } catch (const Restart&) {
   }
+  takeMessages();
   caught = nullptr;
-  if (got != expected.number || errors.lines() != expected.messages) {
+  if (got != expected.number || messages != expected.messages) {
     std::fprintf(stderr, "line %d: reader %s, model %s; %zu messages, model %zu\n", lineNumber,
                  got ? std::to_string(*got).c_str() : "restarts",
                  expected.number ? std::to_string(*expected.number).c_str() : "restarts",
-                 errors.lines().size(), expected.messages.size());
+                 messages.size(), expected.messages.size());
     std::abort();
   }
   return 0;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t lineNumber = static_cast<std::int32_t>(input.byte() % 24) + 1;
   const auto value = static_cast<std::int32_t>(input.word());
   const std::string_view original = input.rest();
-  fuzz::writeWhole(path, original);
+  test::writeBytes(path, std::string(original));
 
   std::vector<std::string> lines = model::linesOf(model::textOf(original));
   if (lines.size() < static_cast<std::size_t>(lineNumber)) lines.resize(lineNumber);
@@ -34,10 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r\n";
 
-  fuzz::CaughtErrors errors;
+  test::CapturedErrors errors;
   writeNumberAtLine(path, lineNumber, value);
-  const std::string written = fuzz::readWhole(path);
-  if (written != expected || !errors.lines().empty()) {
+  if (test::readBytes(path) != expected || !errors.lines().empty()) {
     std::fprintf(stderr, "line %d value %d: the file is not the model's, or a message\n",
                  lineNumber, value);
     std::abort();

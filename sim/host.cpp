@@ -11,7 +11,6 @@ namespace sim {
 namespace {
 Game* installed = nullptr;
 
-
 void stopScript(Game& g) {
   coroutineDestroy(g.script);
   g.script = nullptr;

@@ -36,9 +36,9 @@ bool setUnwritable(const std::string& path, bool unwritable) {
   SetFileAttributesA(path.c_str(), unwritable ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
   // The attribute does not stop an administrator (or root under Wine); a handle held open
   // that shares reading only does: every open for writing fails while it is held.
-  if (denyWrite.count(path) != 0) {
-    CloseHandle(denyWrite[path]);
-    denyWrite.erase(path);
+  if (auto held = denyWrite.find(path); held != denyWrite.end()) {
+    CloseHandle(held->second);
+    denyWrite.erase(held);
   }
   if (!unwritable) return true;
   HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -136,7 +136,14 @@ struct Soak : test::PluginRun {
     lastAudit = static_cast<std::int32_t>(calls.back().result);
   }
 
-  void startAndSoak(std::atomic<bool>& stop) {
+  // Puts a deleted or read-only state file back as the last possible write left it.
+  void restoreTheStateFile() {
+    if (file == FileState::readOnly) dir.makeWritable(statePath);
+    if (file == FileState::missing) test::writeBytes(statePath, fileBytes());
+    file = FileState::present;
+  }
+
+  void startAndSoak() {
     // The outfit changes under the audit: pieces vanish and ammo appears between its queries.
     std::mt19937 underAudit(random());
     g().onCall = [&underAudit](const sim::GameCall& call) {
@@ -153,6 +160,7 @@ struct Soak : test::PluginRun {
     equipped = lineOne != 0;
     errors.lines();
     // Keys from now on: a toggle in the start-up pass would go unchecked.
+    std::atomic<bool> stop{false};
     std::thread keyboard([&] {
       std::mt19937 keys(std::random_device{}());
       while (!stop.load()) {
@@ -182,20 +190,17 @@ TEST_F(Soak, ThousandsOfHostileFramesKeepEveryRuleAndTheLastPossibleWrite) {
   test::writeBytes(statePath, fileBytes());
   g().gameClockStep = 3;  // an audit every third frame to begin with
   load();
-  std::atomic<bool> stop{false};
-  startAndSoak(stop);
+  startAndSoak();
   ASSERT_FALSE(HasFatalFailure());
 
   // A restart with the file put back: the controller starts from what the file says.
-  if (file == FileState::readOnly) dir.makeWritable(statePath);
-  if (file == FileState::missing) test::writeBytes(statePath, fileBytes());
-  file = FileState::present;
+  restoreTheStateFile();
   EXPECT_EQ(stateFile(), fileBytes());
   restart();
-  std::atomic<bool> stopAgain{false};
-  startAndSoak(stopAgain);
+  startAndSoak();
   ASSERT_FALSE(HasFatalFailure());
 
+  // The file as the last write that could succeed left it (a deleted one has nothing to show).
   if (file == FileState::readOnly) dir.makeWritable(statePath);
   if (file != FileState::missing) {
     EXPECT_EQ(stateFile(), fileBytes());

@@ -22,8 +22,9 @@ unzip -q "$zip" -d "$game"
 cmp -s "$game/Quorvantellisade.asi" "$root/build/windows/Quorvantellisade.asi" ||
   fail "the packaged .asi is not the one just built"
 for text in Quorvantellisade-README.txt Quorvantellisade/Quorvantellisade.ini; do
-  if tr -d '\r' < "$game/$text" | cmp -s - "$game/$text"; then fail "$text lacks CR LF line ends"; fi
-  if grep -q $'[^\r]$' <(sed -n '/./p' "$game/$text"); then fail "$text has a bare LF"; fi
+  # Every line, the last included, ends in CR LF.
+  [ "$(grep -c '' "$game/$text")" = "$(grep -c $'\r$' "$game/$text")" ] &&
+    [ "$(tail -c1 "$game/$text" | od -An -tx1 | tr -d ' ')" = "0a" ] || fail "$text has a line without CR LF"
 done
 
 trace=$(run_under_wine "$root/build/windows/quorvantellisade-sim.exe" \
