@@ -15,7 +15,7 @@ add_custom_target(script_hook_implib DEPENDS ${SCRIPT_HOOK_IMPLIB})
 configure_file(host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 
 add_library(Quorvantellisade MODULE ${PLUGIN_SOURCES} ${PLUGIN_ENTRY_SOURCES}
-  ${CMAKE_BINARY_DIR}/version.rc)
+  host/win32/platform_files.cpp ${CMAKE_BINARY_DIR}/version.rc)
 target_include_directories(Quorvantellisade PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 add_dependencies(Quorvantellisade script_hook_implib)
 target_link_libraries(Quorvantellisade PRIVATE ${SCRIPT_HOOK_IMPLIB})
@@ -79,7 +79,7 @@ include(CPack)
 
 # The differential tests against Windows' own INI reader and text mode, run under Wine.
 add_executable(quorvantellisade-differential tests/windows/windows_differential.cpp
-  state/number_file.cpp state/text_file.cpp state/file_replace.cpp)
+  state/number_file.cpp state/file_update.cpp host/win32/platform_files.cpp)
 target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/host/win32)
 target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc -static-libstdc++)

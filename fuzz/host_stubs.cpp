@@ -1,9 +1,6 @@
-// The host and platform calls that the plug-in's file code makes, for the fuzz targets. The
-// reader's frame yield ends the execution where a fuzz target says (see fuzz::yieldHook), and
-// flushing to disk is skipped: the files live in memory and their durability is not what is
-// fuzzed.
-#include <cstdio>
-
+// The host call that the plug-in's file code makes, for the fuzz targets: the reader's frame
+// yield ends the execution where a fuzz target says (see fuzz::yieldHook). The file calls are
+// the native build's own, on files in memory (/dev/shm).
 #include "fuzz/host_stubs.h"
 #include "host/script_hook.h"
 #include "platform_api.h"
@@ -15,6 +12,3 @@ void (*yieldHook)() = nullptr;
 void scriptWait(DWORD) {
   if (fuzz::yieldHook != nullptr) fuzz::yieldHook();
 }
-
-bool flushFileToDisk(std::FILE*) { return true; }
-bool flushDirectoryOf(const char*) { return true; }

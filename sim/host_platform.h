@@ -17,4 +17,8 @@ void stopErrorCapture();
 // writable again. False when the platform cannot.
 bool setUnwritable(const std::string& path, bool unwritable);
 
+// Makes the folder `path` refuse new files while the files in it stay writable (root
+// included where the platform allows), or accept them again. False when the platform cannot.
+bool setRefusesNewFiles(const std::string& path, bool refuses);
+
 }  // namespace sim

@@ -53,4 +53,19 @@ bool setUnwritable(const std::string& path, bool unwritable) {
   return probe == nullptr;
 }
 
+bool setRefusesNewFiles(const std::string& path, bool refuses) {
+  if (!refuses) setImmutable(path, false);
+  ::chmod(path.c_str(), refuses ? 0555 : 0755);
+  // The immutable flag on a folder refuses new names even to root, and leaves the files in it
+  // as writable as they were.
+  if (refuses && ::geteuid() == 0) setImmutable(path, true);
+  if (!refuses) return true;
+  const std::string probe = path + "/.probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return true;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return false;
+}
+
 }  // namespace sim

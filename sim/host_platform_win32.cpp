@@ -49,4 +49,8 @@ bool setUnwritable(const std::string& path, bool unwritable) {
   return probe == nullptr;
 }
 
+// A folder's read-only attribute does not refuse new files, on Windows or under Wine; the
+// Wine harness makes the folder refuse them from the Unix side instead.
+bool setRefusesNewFiles(const std::string&, bool) { return false; }
+
 }  // namespace sim

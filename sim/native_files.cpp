@@ -1,21 +1,244 @@
-// The native build's stand-ins for flushing a written file and its directory to the disk,
-// shared by the simulated host and the benchmarks' null game.
+// The native build's file calls: POSIX calls with Windows' sharing rules laid over them, so
+// that a file another program holds behaves as under Windows, and a test hook that can fail
+// any call. Shared by the simulated host, the benchmarks' null game and the fuzz targets.
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
-#include "platform_api.h"
+#include "host/platform_files.h"
+#include "sim/file_faults.h"
 
-bool flushFileToDisk(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
+namespace sim {
 
-bool flushDirectoryOf(const char* path) {
-  std::string directory(path);
-  std::size_t slash = directory.find_last_of('/');
-  directory = slash == std::string::npos ? "." : directory.substr(0, slash + 1);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  bool flushed = ::fsync(fd) == 0;
-  ::close(fd);
-  return flushed;
+namespace {
+
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+struct Hold {
+  bool shareRead, shareWrite, shareDelete;
+};
+
+// Tests run the script context and other threads together; the tables are guarded.
+std::mutex tablesLock;
+FileFaultHook faultHook;
+std::map<FileId, Hold> holds;
+std::map<int, std::string> openPaths;  // the plug-in's open descriptors and their paths
+std::map<int, FileId> openIds;
+
+const char* const callNames[] = {"open-read", "open-update", "create", "read",    "write",
+                                 "set-size",  "flush",       "close",  "replace", "delete"};
+static_assert(std::size(callNames) == static_cast<std::size_t>(FileCall::count));
+
+bool idOf(const char* path, FileId& id) {
+  struct stat s;
+  if (::stat(path, &s) != 0) return false;
+  id = {s.st_dev, s.st_ino};
+  return true;
+}
+
+bool fails(FileCall call, const std::string& path) {
+  FileFaultHook hook;
+  {
+    std::lock_guard<std::mutex> guard(tablesLock);
+    hook = faultHook;
+  }
+  return hook && hook(call, path);
+}
+
+std::string pathOf(FileHandle file) {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  auto p = openPaths.find(static_cast<int>(file));
+  return p == openPaths.end() ? std::string() : p->second;
+}
+
+// The held file's share mode, when another program holds `path`.
+const Hold* holdOn(const char* path) {
+  FileId id;
+  if (!idOf(path, id)) return nullptr;
+  auto h = holds.find(id);
+  return h == holds.end() ? nullptr : &h->second;
+}
+
+bool anyHandleOn(const char* path) {
+  FileId id;
+  if (!idOf(path, id)) return false;
+  if (holds.count(id) != 0) return true;
+  for (const auto& [fd, openId] : openIds)
+    if (openId == id) return true;
+  return false;
+}
+
+FileHandle openTracked(const char* path, int flags, FileCall call) {
+  if (fails(call, path)) return noFile;
+  {
+    std::lock_guard<std::mutex> guard(tablesLock);
+    if (const Hold* h = holdOn(path)) {
+      const bool denied = call == FileCall::openToRead ? !h->shareRead : !h->shareWrite;
+      if (denied) return noFile;
+    }
+  }
+  const int fd = ::open(path, flags | O_CLOEXEC, 0644);
+  if (fd < 0) return noFile;
+  struct stat s;
+  if (::fstat(fd, &s) != 0 || S_ISDIR(s.st_mode)) {  // Windows opens no folder as a file
+    ::close(fd);
+    return noFile;
+  }
+  std::lock_guard<std::mutex> guard(tablesLock);
+  openPaths[fd] = path;
+  openIds[fd] = {s.st_dev, s.st_ino};
+  return fd;
+}
+
+}  // namespace
+
+const char* fileCallName(FileCall call) { return callNames[static_cast<int>(call)]; }
+
+bool fileCallNamed(const std::string& name, FileCall& call) {
+  for (int i = 0; i < static_cast<int>(FileCall::count); ++i) {
+    if (name != callNames[i]) continue;
+    call = static_cast<FileCall>(i);
+    return true;
+  }
+  return false;
+}
+
+ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  previous = std::move(faultHook);
+  faultHook = std::move(hook);
+}
+
+ScopedFileFaults::~ScopedFileFaults() {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  faultHook = std::move(previous);
+}
+
+bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete) {
+  FileId id;
+  if (!idOf(path.c_str(), id)) return false;
+  std::lock_guard<std::mutex> guard(tablesLock);
+  holds[id] = {shareRead, shareWrite, shareDelete};
+  return true;
+}
+
+void releaseFile(const std::string& path) {
+  FileId id;
+  if (!idOf(path.c_str(), id)) return;
+  std::lock_guard<std::mutex> guard(tablesLock);
+  holds.erase(id);
+}
+
+void releaseAllFiles() {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  holds.clear();
+}
+
+int openFileCount() {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  return static_cast<int>(openPaths.size());
+}
+
+}  // namespace sim
+
+using sim::FileCall;
+
+FileHandle openFileToRead(const char* path) {
+  return sim::openTracked(path, O_RDONLY, FileCall::openToRead);
+}
+
+FileHandle openFileToUpdate(const char* path) {
+  return sim::openTracked(path, O_WRONLY, FileCall::openToUpdate);
+}
+
+FileHandle createNewFile(const char* path) {
+  return sim::openTracked(path, O_WRONLY | O_CREAT | O_EXCL, FileCall::createNew);
+}
+
+std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
+  if (sim::fails(FileCall::read, sim::pathOf(file))) return -1;
+  return ::read(static_cast<int>(file), buffer, size);
+}
+
+std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size) {
+  // A failing write stands for a full disk: part of the bytes arrive.
+  if (sim::fails(FileCall::write, sim::pathOf(file))) size /= 2;
+  return ::pwrite(static_cast<int>(file), bytes, size, static_cast<off_t>(offset));
+}
+
+bool setFileSize(FileHandle file, std::uint64_t size) {
+  if (sim::fails(FileCall::setSize, sim::pathOf(file))) return false;
+  return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
+}
+
+bool flushFile(FileHandle file) {
+  if (sim::fails(FileCall::flush, sim::pathOf(file))) return false;
+  return ::fsync(static_cast<int>(file)) == 0;
+}
+
+std::uint32_t fileLinkCount(FileHandle file) {
+  struct stat s;
+  if (::fstat(static_cast<int>(file), &s) != 0) return 1;
+  return static_cast<std::uint32_t>(s.st_nlink);
+}
+
+bool closeFile(FileHandle file) {
+  const bool failed = sim::fails(FileCall::close, sim::pathOf(file));
+  {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    sim::openPaths.erase(static_cast<int>(file));
+    sim::openIds.erase(static_cast<int>(file));
+  }
+  return ::close(static_cast<int>(file)) == 0 && !failed;
+}
+
+bool replaceExistingFile(const char* replacement, const char* target) {
+  if (sim::fails(FileCall::replace, target)) return false;
+  {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    if (sim::anyHandleOn(target)) return false;
+  }
+  struct stat targetStat;
+  if (::stat(target, &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) return false;
+  ::chmod(replacement, targetStat.st_mode & 07777);
+  // An exchange, unlike a rename, fails when the target has gone, so the file is never
+  // created anew; the old content then lies at `replacement` and is deleted.
+  if (::renameat2(AT_FDCWD, replacement, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
+  ::unlink(replacement);
+  std::string folder(target);
+  const std::size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+bool deleteFile(const char* path) {
+  if (sim::fails(FileCall::remove, path)) return false;
+  {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    if (const sim::Hold* h = sim::holdOn(path); h != nullptr && !h->shareDelete) return false;
+  }
+  struct stat s;
+  if (::lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return false;
+  return ::unlink(path) == 0;
+}
+
+void writeErrorText(const char* text, std::size_t size) {
+  // One write(2), so another writer's bytes can come before or after the line, never inside.
+  [[maybe_unused]] ssize_t written = ::write(2, text, size);
 }

@@ -9,13 +9,13 @@
 
 // Returns the number on line `lineNumber` of `path`. Until the file yields one, every failed
 // try reports its error, yields one frame with scriptWait(0) and tries again: call it only
-// from the script body. The file is never created.
+// from the script body. The file is never created, and never open while the body yields.
 std::int32_t readNumberAtLine(const char* path, std::int32_t lineNumber);
 
 // Replaces line `lineNumber` of `path` with the decimal text of `value`, keeping every other
-// line and padding with empty lines. Only an existing, readable and writable file is changed;
-// the new content replaces the old in one step, so a crash or a full disk leaves either the
-// old content or the new. Never yields.
+// line and padding with empty lines. Only an existing, readable and writable file is changed,
+// and never created; a crash or a full disk during the change leaves either the old content
+// or the new (see state/file_update.h). Never yields.
 void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t value);
 
 // A line's number: leading whitespace, an optional sign, base-10 digits up to the first other

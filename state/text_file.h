@@ -1,37 +1,49 @@
-// Text files read and written the way the Windows C runtime's text mode does, in portable
-// code so every build reads and writes the same bytes: CR LF reads as LF, a CR that no LF
-// follows stays, byte 0x1A ends the text, and every line is written with CR LF.
+// Text as the Windows C runtime's text mode reads it, decoded in portable code so that every
+// build reads the same bytes the same way: CR LF reads as LF, a CR that no LF follows stays,
+// and byte 0x1A ends the text as if the file ended there. Bytes are fed in blocks of any
+// size; nothing is copied or allocated.
 #pragma once
 
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <string_view>
 
-// A file open for reading in text mode, with the line reader's sticky end and failure.
-// Closed at the latest when it goes out of scope, so a script stopped mid-read leaks nothing.
-struct TextReader {
-  std::FILE* file = nullptr;
-  bool atEnd = false;   // a read has run into the end of the text
-  bool failed = false;  // a read has failed; every later read fails too
-
-  TextReader() = default;
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
-  ~TextReader();
+// The decoder's state between blocks: a CR whose next byte is not yet known, and whether
+// a 0x1A has ended the text.
+struct TextDecoder {
+  bool pendingCr = false;
+  bool ended = false;
 };
 
-// Opens `path` for reading, sharing it with every other reader and writer. Returns false when
-// the file cannot be opened; it is never created.
-bool openTextReader(TextReader& reader, const char* path);
-void closeTextReader(TextReader& reader);
+inline constexpr char endOfTextByte = 0x1A;
 
-// Reads the next line, without its LF, into `line`. A read that starts at the end of the text
-// first empties `line` and then fails; a read after the end has been reached, or after a
-// failure, fails and leaves `line` as it was.
-bool readTextLine(TextReader& reader, std::string& line);
+// Passes every text character of `bytes`, the file's next raw bytes, to `put(char)`.
+template <class Put>
+void decodeText(TextDecoder& decoder, std::string_view bytes, Put&& put) {
+  for (char b : bytes) {
+    if (decoder.ended) return;
+    if (decoder.pendingCr) {
+      decoder.pendingCr = false;
+      if (b == '\n') {
+        put('\n');
+        continue;
+      }
+      put('\r');
+    }
+    if (b == endOfTextByte) {
+      decoder.ended = true;
+      return;
+    }
+    if (b == '\r') {
+      decoder.pendingCr = true;
+      continue;
+    }
+    put(b);
+  }
+}
 
-// Every line of `path`, a last line without LF included. False when it cannot be opened.
-bool readTextLines(const char* path, std::vector<std::string>& lines);
-
-// The bytes a text-mode write of `lines` puts on disk: each line followed by CR LF.
-std::string textFileBytes(const std::vector<std::string>& lines);
+// The end of the file (or of the text): a CR still waiting for its LF is a character too.
+template <class Put>
+void endText(TextDecoder& decoder, Put&& put) {
+  if (decoder.pendingCr) put('\r');
+  decoder.pendingCr = false;
+  decoder.ended = true;
+}

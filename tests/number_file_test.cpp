@@ -3,15 +3,19 @@
 #include "state/number_file.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
+#include <set>
 
 #include "sim/game.h"
-#include "state/file_replace.h"
+#include "sim/file_faults.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -130,6 +134,45 @@ TEST_F(NumberFile, ReaderRetriesEveryFrameWhileTheLineHoldsNoNumber) {
   }
 }
 
+TEST_F(NumberFile, ReaderHoldsNoFileOpenWhileItWaits) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // nullopt: no file
+    std::int32_t line;
+  };
+  const Case cases[] = {
+      {"missing file", std::nullopt, 1},
+      {"zero-byte file", "", 1},
+      {"line 2 of one line with LF", "5\r\n", 2},
+      {"line 4 of one line without LF", "5", 4},
+      {"no number", "x\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::ScopedGame fresh;
+    std::filesystem::remove(path);
+    if (c.bytes) test::writeBytes(path, *c.bytes);
+    startReader(c.line);
+    for (int frame = 0; frame < 6; ++frame) {
+      sim::runFrames(1);
+      EXPECT_EQ(sim::openFileCount(), 0) << "frame " << frame;
+    }
+    errors.lines();
+  }
+}
+
+TEST_F(NumberFile, ReaderMeetsAReadErrorAsAFileItCannotOpen) {
+  test::writeBytes(path, "1\r\n");
+  int reads = 0;
+  sim::ScopedFileFaults faults([&](sim::FileCall call, const std::string&) {
+    return call == sim::FileCall::read && ++reads == 1;
+  });
+  startReader(1);
+  EXPECT_EQ(framesUntilResult(3), 1);
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(errors.lines(), std::vector<std::string>{openRead});
+}
+
 TEST_F(NumberFile, ReaderWaitsAFrameAtATimeForAMissingFileThenReadsIt) {
   startReader(1);
   EXPECT_EQ(framesUntilResult(4), -1);
@@ -140,7 +183,67 @@ TEST_F(NumberFile, ReaderWaitsAFrameAtATimeForAMissingFileThenReadsIt) {
   EXPECT_TRUE(errors.lines().empty());
 }
 
-TEST_F(NumberFile, WriterReplacesOneLineAndKeepsTheRest) {
+// The conditions a player's folder can be in when the state file is written.
+enum class Setting {
+  plain,
+  heldReadWrite,         // another program holds the file open, sharing reading and writing
+  refusesNewFiles,       // the folder takes no new file
+  staleTemporaryFolder,  // a folder sits where the temporary file would go
+  staleTemporaryFile,    // a file left there by an earlier run
+  hardLinked,            // the file has a second name, as mod managers deploy it
+};
+struct SettingCase {
+  Setting setting;
+  const char* what;
+  bool temporaryPossible;  // whether the content can go through a temporary file
+};
+const SettingCase settings[] = {
+    {Setting::plain, "plain folder", true},
+    {Setting::heldReadWrite, "held sharing read and write", false},
+    {Setting::refusesNewFiles, "folder refusing new files", false},
+    {Setting::staleTemporaryFolder, "stale temporary folder", false},
+    {Setting::staleTemporaryFile, "stale temporary file", true},
+    {Setting::hardLinked, "hard-linked", false},
+};
+
+// A folder of its own holding the state file in one of the settings above.
+struct StateFolder {
+  test::TempDir dir;
+  std::string folder = dir.file("Quorvantellisade");
+  std::string path = folder + "/Quorvantellisade.dat";
+  std::string link = dir.file("deployed.dat");
+  Setting setting;
+
+  StateFolder(Setting s, const std::string& bytes) : setting(s) {
+    std::filesystem::create_directory(folder);
+    test::writeBytes(path, bytes);
+    if (s == Setting::staleTemporaryFolder) std::filesystem::create_directory(path + ".tmp");
+    if (s == Setting::staleTemporaryFile) test::writeBytes(path + ".tmp", "stale");
+    if (s == Setting::hardLinked) std::filesystem::create_hard_link(path, link);
+    if (s == Setting::heldReadWrite) sim::holdFile(path, true, true, false);
+    if (s == Setting::refusesNewFiles && !dir.makeRefuseNewFiles("Quorvantellisade"))
+      ADD_FAILURE() << "cannot make a folder refuse new files here";
+  }
+  ~StateFolder() { sim::releaseAllFiles(); }
+
+  // What the folder holds beside the state file: nothing the writer made. A stale
+  // temporary file is removed once a write needs the name, or stays as it was.
+  std::set<std::string> others() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename() != "Quorvantellisade.dat") names.insert(entry.path().filename());
+    if (setting == Setting::staleTemporaryFile && names.count("Quorvantellisade.dat.tmp") != 0 &&
+        test::readBytes(path + ".tmp") == "stale")
+      names.erase("Quorvantellisade.dat.tmp");
+    return names;
+  }
+  std::set<std::string> expectedOthers() const {
+    if (setting == Setting::staleTemporaryFolder) return {"Quorvantellisade.dat.tmp"};
+    return {};
+  }
+};
+
+TEST_F(NumberFile, WriterReplacesOneLineInEverySetting) {
   struct Case {
     const char* what;
     std::string before;
@@ -148,22 +251,35 @@ TEST_F(NumberFile, WriterReplacesOneLineAndKeepsTheRest) {
     std::string after;
   };
   const Case cases[] = {
+      {"a toggle: one byte", "0\r\nsecond\r\nthird\r\n", 1, 1, "1\r\nsecond\r\nthird\r\n"},
       {"keeps the other lines", "0\r\nabc", 1, 1, "1\r\nabc\r\n"},
       {"pads with empty lines", "7", 3, 5, "7\r\n\r\n5\r\n"},
       {"zero-byte file", "", 1, 0, "0\r\n"},
       {"int32 min", "0\r\n", 1, INT_MIN, "-2147483648\r\n"},
       {"LF-only line ends become CR LF", "0\nx\ny\n", 1, 1, "1\r\nx\r\ny\r\n"},
       {"lone CR kept inside its line", "0\r\na\rb\r\n", 1, 1, "1\r\na\rb\r\n"},
-      {"whatever follows 0x1A is gone", "0\r\nkeep\r\n\x1Alost\r\n", 1, 1, "1\r\nkeep\r\n"},
+      {"a CR before the end stays", "0\r\nz\r", 1, 1, "1\r\nz\r\r\n"},
       {"same value is still rewritten", "1\n", 1, 1, "1\r\n"},
+      {"two bytes differ, same length", "10\n", 1, 0, "0\r\n"},
+      // Shorter content cannot be put in place in one step: without a temporary file it is
+      // not written, and the player is told.
+      {"whatever follows 0x1A is gone", "0\r\nkeep\r\n\x1Alost\r\n", 1, 1, "1\r\nkeep\r\n"},
+      {"a longer number becomes shorter", "-1\r\n", 1, 0, "0\r\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::writeBytes(path, c.before);
-    writeNumberAtLine(path.c_str(), c.line, c.value);
-    EXPECT_EQ(test::readBytes(path), c.after);
-    EXPECT_TRUE(errors.lines().empty());
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  for (const SettingCase& where : settings) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(where.what) + ": " + c.what);
+      StateFolder at(where.setting, c.before);
+      writeNumberAtLine(at.path.c_str(), c.line, c.value);
+      const bool shrinks = c.after.size() < c.before.size();
+      const bool written = where.temporaryPossible || !shrinks;
+      EXPECT_EQ(test::readBytes(at.path), written ? c.after : c.before);
+      EXPECT_EQ(errors.lines(), written ? std::vector<std::string>{} : std::vector<std::string>{openWrite});
+      EXPECT_EQ(at.others(), at.expectedOthers());
+      if (where.setting == Setting::hardLinked) {
+        EXPECT_EQ(test::readBytes(at.link), test::readBytes(at.path));
+      }
+    }
   }
 }
 
@@ -181,73 +297,194 @@ TEST_F(NumberFile, WriterFailuresLeaveTheFileAsItWas) {
   EXPECT_EQ(test::readBytes(path), "0\n");
 }
 
-TEST_F(NumberFile, WriterOnAReadOnlyFileReportsAndChangesNothing) {
-  test::writeBytes(path, "0\nrest");
-  if (!dir.makeUnwritable("state.dat")) GTEST_SKIP() << "cannot make a file unwritable here";
-  writeNumberAtLine(path.c_str(), 1, 1);
-  EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
-  EXPECT_EQ(test::readBytes(path), "0\nrest");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+// One file call and the path it concerned.
+struct Call {
+  sim::FileCall call;
+  std::string path;
+  bool operator==(sim::FileCall c) const { return call == c; }
+};
+
+// Every file call the writer makes, in order, while `write` runs.
+std::vector<Call> callsOf(const std::function<void()>& write) {
+  std::vector<Call> calls;
+  sim::ScopedFileFaults record([&](sim::FileCall call, const std::string& path) {
+    calls.push_back({call, path});
+    return false;
+  });
+  write();
+  return calls;
 }
 
-// A fault at one step of the rewrite leaves exactly the old or exactly the new content.
-std::vector<ReplaceStep> failingSteps;
-bool failChosenSteps(ReplaceStep step) {
-  return std::find(failingSteps.begin(), failingSteps.end(), step) != failingSteps.end();
-}
-
-TEST_F(NumberFile, FaultAtAnyStepOfTheRewriteLeavesOldOrNewContent) {
-  struct Case {
-    const char* what;
-    std::vector<ReplaceStep> fail;
-    bool newContent;
-    std::vector<std::string> messages;
+TEST_F(NumberFile, WriterStartsNothingOnAFileItMayNotWrite) {
+  // Whatever would refuse the replace later, no temporary file is made and nothing written.
+  const auto writes = [](const std::vector<Call>& calls) {
+    return std::count_if(calls.begin(), calls.end(), [](const Call& c) {
+      return c == sim::FileCall::createNew || c == sim::FileCall::write || c == sim::FileCall::replace;
+    });
   };
-  const Case cases[] = {
-      {"no fault", {}, true, {}},
-      {"temporary file cannot be made: rewritten in place", {ReplaceStep::createTemporary}, true, {}},
-      {"part of the content written", {ReplaceStep::writeTemporary}, false, {}},
-      {"flush fails", {ReplaceStep::flushTemporary}, false, {}},
-      {"replace refused: rewritten in place", {ReplaceStep::replaceTarget}, true, {}},
-      {"replace refused and no in-place open",
-       {ReplaceStep::replaceTarget, ReplaceStep::rewriteInPlace}, false, {openWrite}},
-  };
-  const std::string before = "0\r\nsecond\r\nthird\r\n";
-  const std::string after = "1\r\nsecond\r\nthird\r\n";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const char* before : {"0\r\n", "0\n"}) {  // in place, and through a temporary file
+    SCOPED_TRACE(::testing::PrintToString(std::string(before)));
     test::writeBytes(path, before);
-    failingSteps = c.fail;
-    replaceStepFails = failChosenSteps;
-    writeNumberAtLine(path.c_str(), 1, 1);
-    replaceStepFails = nullptr;
-    EXPECT_EQ(test::readBytes(path), c.newContent ? after : before);
-    EXPECT_EQ(errors.lines(), c.messages);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
-                            std::filesystem::directory_iterator{}),
-              1);  // no temporary file left behind
+    sim::holdFile(path, true, false, true);  // another program lets others read only
+    EXPECT_EQ(writes(callsOf([&] { writeNumberAtLine(path.c_str(), 1, 1); })), 0);
+    sim::releaseAllFiles();
+    EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
+
+    ASSERT_TRUE(dir.makeUnwritable("state.dat")) << "cannot make a file read-only here";
+    EXPECT_EQ(writes(callsOf([&] { writeNumberAtLine(path.c_str(), 1, 1); })), 0);
+    dir.makeWritable("state.dat");
+    EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
+    EXPECT_EQ(test::readBytes(path), before);
   }
 }
 
-TEST_F(NumberFile, KilledMidRewriteTheFileStillHoldsANumberAndItsOtherLines) {
-  const std::string rest = "second line\r\nthird line\r\n";
-  test::writeBytes(path, "0\r\n" + rest);
-  std::mt19937 random(20261230);
+// The writer's three ways of putting content in place, each shown by a fixture.
+struct Route {
+  const char* what;
+  Setting setting;
+  std::string before, after;
+};
+const Route routes[] = {
+    {"one byte in place", Setting::plain, "0\r\nsecond\r\nthird\r\n", "1\r\nsecond\r\nthird\r\n"},
+    {"temporary file and replace", Setting::plain, "0\nsecond\nthird\n", "1\r\nsecond\r\nthird\r\n"},
+    {"temporary file over a stale one", Setting::staleTemporaryFile, "0\nsecond\n", "1\r\nsecond\r\n"},
+    {"one write in place: no temporary file", Setting::staleTemporaryFolder, "0\nsecond\nthird\n",
+     "1\r\nsecond\r\nthird\r\n"},
+    {"one write in place: file held", Setting::heldReadWrite, "0\nsecond\n", "1\r\nsecond\r\n"},
+};
+
+TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
+  for (const Route& route : routes) {
+    std::vector<Call> calls;
+    {
+      StateFolder dry(route.setting, route.before);
+      calls = callsOf([&] { writeNumberAtLine(dry.path.c_str(), 1, 1); });
+      ASSERT_EQ(test::readBytes(dry.path), route.after) << route.what;
+    }
+    const std::size_t firstUpdate =
+        std::size_t(std::find(calls.begin(), calls.end(), sim::FileCall::openToUpdate) - calls.begin());
+    for (std::size_t failing = 0; failing < calls.size(); ++failing) {
+      const sim::FileCall call = calls[failing].call;
+      SCOPED_TRACE(std::string(route.what) + ", call " + std::to_string(failing) + " fails: " +
+                   sim::fileCallName(call));
+      StateFolder at(route.setting, route.before);
+      std::size_t made = 0;
+      sim::ScopedFileFaults faults([&](sim::FileCall, const std::string&) { return made++ == failing; });
+      writeNumberAtLine(at.path.c_str(), 1, 1);
+      const std::optional<std::string> bytes = test::readBytes(at.path);
+      ASSERT_TRUE(bytes == route.before || bytes == route.after) << ::testing::PrintToString(bytes);
+      // Only a refused delete of the temporary file itself leaves it; a later write that
+      // needs the name deletes it then.
+      if (!(call == sim::FileCall::remove && calls[failing].path.ends_with(".tmp"))) {
+        EXPECT_EQ(at.others(), at.expectedOthers());
+      }
+      const std::vector<std::string> messages = errors.lines();
+      if (call == sim::FileCall::openToRead || call == sim::FileCall::read) {
+        EXPECT_EQ(messages, std::vector<std::string>{openRead});
+        EXPECT_EQ(bytes, route.before);
+      } else if (failing == firstUpdate) {
+        EXPECT_EQ(messages, std::vector<std::string>{openWrite});
+        EXPECT_EQ(bytes, route.before);
+      } else if (call == sim::FileCall::flush || call == sim::FileCall::close) {
+        // Every byte reached the system: a failed flush keeps the new content, and so does a
+        // failed close of the state file itself. A temporary file whose close fails may not
+        // hold all of it, so the old content stays.
+        const bool temporary = calls[failing].path.ends_with(".tmp");
+        EXPECT_EQ(bytes, temporary && call == sim::FileCall::close ? route.before : route.after);
+        EXPECT_TRUE(messages.empty());
+      } else {
+        // Anything else is met by another route, or keeps the old content; a message only
+        // where the Part has one.
+        EXPECT_TRUE(messages.empty() || messages == std::vector<std::string>{openWrite});
+        if (!messages.empty()) {
+          EXPECT_EQ(bytes, route.before);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(NumberFile, AFileDeletedDuringTheRewriteStaysDeleted) {
+  for (const Route& route : routes) {
+    std::vector<Call> calls;
+    {
+      StateFolder dry(route.setting, route.before);
+      calls = callsOf([&] { writeNumberAtLine(dry.path.c_str(), 1, 1); });
+    }
+    // From the first open for writing on; the closing of the file at the very end is after
+    // the rewrite.
+    const std::size_t first = std::size_t(std::find(calls.begin(), calls.end(), sim::FileCall::openToUpdate) - calls.begin());
+    const std::size_t end = calls.back() == sim::FileCall::close ? calls.size() - 1 : calls.size();
+    for (std::size_t vanishAt = first; vanishAt < end; ++vanishAt) {
+      SCOPED_TRACE(std::string(route.what) + ", deleted before call " + std::to_string(vanishAt) + ": " +
+                   sim::fileCallName(calls[vanishAt].call));
+      StateFolder at(route.setting, route.before);
+      std::size_t made = 0;
+      sim::ScopedFileFaults faults([&](sim::FileCall, const std::string&) {
+        if (made++ == vanishAt) {
+          sim::releaseAllFiles();
+          std::filesystem::remove(at.path);
+        }
+        return false;
+      });
+      writeNumberAtLine(at.path.c_str(), 1, 1);
+      EXPECT_FALSE(std::filesystem::exists(at.path));
+      EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
+      EXPECT_EQ(at.others(), at.expectedOthers());
+    }
+  }
+}
+
+// Kills a process that writes the file over and over at random moments; after each kill the
+// file must hold exactly one of the two contents.
+void killWhileWriting(const std::string& path, const std::string& rest, std::int32_t a, std::int32_t b,
+                      bool bothWays, std::uint32_t seed) {
+  const std::string contentA = std::to_string(a) + "\r\n" + rest;
+  const std::string contentB = std::to_string(b) + "\r\n" + rest;
+  test::writeBytes(path, contentA);
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> delayUs(0, 3000);
   const int kills = 300;
+  int changed = 0;
+  std::optional<std::string> last = contentA;
   for (int k = 0; k < kills; ++k) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (std::int32_t v = 0;; v ^= 1) writeNumberAtLine(path.c_str(), 1, v);
+      ::close(2);  // a refused write's message is not what is checked here
+      for (bool first = true;; first = !first) writeNumberAtLine(path.c_str(), 1, first ? b : a);
     }
     ::usleep(static_cast<useconds_t>(delayUs(random)));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::optional<std::string> bytes = test::readBytes(path);
-    ASSERT_TRUE(bytes.has_value());
-    ASSERT_TRUE(*bytes == "0\r\n" + rest || *bytes == "1\r\n" + rest)
-        << "after kill " << k << ": " << ::testing::PrintToString(*bytes);
+    ASSERT_TRUE(bytes == contentA || bytes == contentB)
+        << "after kill " << k << ": " << ::testing::PrintToString(bytes);
+    changed += bytes != last;
+    last = bytes;
+  }
+  // Where only one direction can be written, the file changes once and stays.
+  if (bothWays) {
+    EXPECT_GT(changed, kills / 10) << "the kills did not land while the file was being written";
+  }
+}
+
+TEST_F(NumberFile, KilledMidRewriteTheFileHoldsTheOldOrTheNewContent) {
+  const std::string rest = "second line\r\nthird line\r\n";
+  struct Pair {
+    const char* what;
+    std::int32_t a, b;
+  };
+  // 0 and 1 differ in one byte; 0 and -1 change the length and take the other routes.
+  const Pair pairs[] = {{"0 and 1", 0, 1}, {"0 and -1", 0, -1}};
+  for (const SettingCase& where : settings) {
+    if (where.setting == Setting::staleTemporaryFile) continue;  // the first write removes it
+    for (const Pair& pair : pairs) {
+      SCOPED_TRACE(std::string(where.what) + ", " + pair.what);
+      StateFolder at(where.setting, "");
+      const bool oneByte = pair.b == 1;
+      killWhileWriting(at.path, rest, pair.a, pair.b, where.temporaryPossible || oneByte, 20261230);
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -21,6 +21,7 @@ namespace test {
 struct TempDir {
   std::filesystem::path path;
   std::vector<std::filesystem::path> unwritable;
+  std::vector<std::filesystem::path> refusing;
 
   TempDir() {
     char pattern[] = "/tmp/quorvantellisade-test-XXXXXX";
@@ -28,6 +29,7 @@ struct TempDir {
   }
   ~TempDir() {
     for (const auto& p : unwritable) sim::setUnwritable(p.string(), false);
+    for (const auto& p : refusing) sim::setRefusesNewFiles(p.string(), false);
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
   }
@@ -38,6 +40,12 @@ struct TempDir {
   bool makeUnwritable(const std::string& name) {
     unwritable.push_back(path / name);
     return sim::setUnwritable((path / name).string(), true);
+  }
+
+  // The folder `name` ("" for this one) refuses new files; false when it cannot be made so.
+  bool makeRefuseNewFiles(const std::string& name) {
+    refusing.push_back(path / name);
+    return sim::setRefusesNewFiles((path / name).string(), true);
   }
 
   // Undoes makeUnwritable.
@@ -54,17 +62,40 @@ inline std::optional<std::string> readBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Captures what is written to std::cerr while it lives, as lines.
+// Captures what is written to the process's standard error (descriptor 2) while it lives,
+// as lines; a line counts once its newline has arrived.
 struct CapturedErrors {
-  std::ostringstream buffer;
-  std::streambuf* saved;
-  CapturedErrors() : saved(std::cerr.rdbuf(buffer.rdbuf())) {}
-  ~CapturedErrors() { std::cerr.rdbuf(saved); }
+  std::FILE* capture = std::tmpfile();
+  int saved = -1;
+  long taken = 0;  // bytes of the capture already returned as lines
+
+  CapturedErrors() {
+    std::fflush(stderr);
+    saved = ::dup(2);
+    ::dup2(::fileno(capture), 2);
+  }
+  ~CapturedErrors() {
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::fclose(capture);
+  }
+  CapturedErrors(const CapturedErrors&) = delete;
+  CapturedErrors& operator=(const CapturedErrors&) = delete;
+
+  // The lines written since the last call.
   std::vector<std::string> lines() {
+    std::string fresh;
+    char block[4096];
+    for (ssize_t got; (got = ::pread(::fileno(capture), block, sizeof block, taken)) > 0;) {
+      fresh.append(block, static_cast<std::size_t>(got));
+      taken += got;
+    }
     std::vector<std::string> out;
-    std::istringstream in(buffer.str());
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    buffer.str("");
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = fresh.find('\n', start)) != std::string::npos; start = lf + 1)
+      out.push_back(fresh.substr(start, lf - start));
+    taken -= static_cast<long>(fresh.size() - start);  // a partial line waits for its end
     return out;
   }
 };

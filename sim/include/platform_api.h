@@ -9,9 +9,3 @@
 
 DWORD GetTickCount();
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path);
-
-// Pushes a written file's data to the disk so a replace never exposes a half-written file.
-bool flushFileToDisk(std::FILE* file);
-
-// Makes a rename inside the directory of `path` durable.
-bool flushDirectoryOf(const char* path);

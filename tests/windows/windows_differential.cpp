@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "state/number_file.h"
+#include "state/file_update.h"
 #include "state/text_file.h"
 #include "tests/profile_cases.h"
 
@@ -76,13 +77,29 @@ Reading readWithWindowsTextMode(const char* path) {
   return r;
 }
 
+// The lines the portable decoder gives; after the last, the reader's buffer holds the last
+// line when the text ends without LF, and is empty when it ends with one (or is empty).
 Reading readWithPortableReader(const char* path) {
   Reading r;
-  TextReader reader;
-  std::string line = "unchanged";
-  if (openTextReader(reader, path))
-    while (readTextLine(reader, line)) r.lines.push_back(line);
-  r.afterFailure = line;
+  std::string bytes;
+  readWholeFile(path, bytes);
+  TextDecoder decoder;
+  std::string line;
+  bool started = false;
+  auto put = [&](char c) {
+    if (c == '\n') {
+      r.lines.push_back(line);
+      line.clear();
+      started = false;
+      return;
+    }
+    line += c;
+    started = true;
+  };
+  decodeText(decoder, bytes, put);
+  endText(decoder, put);
+  if (started) r.lines.push_back(line);
+  r.afterFailure = started ? line : std::string();
   for (const std::string& l : r.lines) r.numbers.push_back(parseLineNumber(l));
   return r;
 }

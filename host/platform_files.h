@@ -1,0 +1,59 @@
+// The file system and the error stream, as the plug-in's state file uses them. This is the
+// whole contract; two files implement it and the build picks one: host/win32/platform_files.cpp
+// (Win32 calls, shipped in the .asi) and sim/native_files.cpp (POSIX calls, with the fault
+// injection that tests use). Every function is one platform call, or the fewest that give
+// the meaning below, so a test can fail any one of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// An open file; noFile when an open fails.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle noFile = -1;
+
+// Opens an existing file for reading from its start. Other programs may read, write, rename
+// and delete it meanwhile. Never creates a file.
+FileHandle openFileToRead(const char* path);
+
+// Opens an existing file for writing without emptying it, with the same sharing. Fails when
+// the file is missing or may not be written (read-only, no access, or another program holds
+// it open without letting others write). Never creates a file.
+FileHandle openFileToUpdate(const char* path);
+
+// Creates a new, empty file for writing. Fails when anything (a file, a folder) is already
+// at `path`, or the folder refuses new files.
+FileHandle createNewFile(const char* path);
+
+// Reads up to `size` bytes from where the last read stopped. The count read, 0 at the end
+// of the file, -1 on an error.
+std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size);
+
+// Writes `size` bytes at byte `offset`, in one platform call. The count written (less than
+// `size` when the disk is full), -1 on an error.
+std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size);
+
+// Cuts or extends the file to `size` bytes.
+bool setFileSize(FileHandle file, std::uint64_t size);
+
+// Pushes what was written to the disk itself.
+bool flushFile(FileHandle file);
+
+// The number of names the open file has in the file system: 1 for a plain file, more for a
+// hard-linked one, 0 once it has been deleted while open.
+std::uint32_t fileLinkCount(FileHandle file);
+
+// Closes the file. False when the platform reports an error (a delayed write that failed).
+bool closeFile(FileHandle file);
+
+// Puts the file at `replacement` in the place of the existing file `target` in one step,
+// with `target`'s attributes, and makes the change durable. Fails, changing nothing at
+// `target`, when `target` is missing or the platform refuses (for example while another
+// program has `target` open). On success nothing is left at `replacement`.
+bool replaceExistingFile(const char* replacement, const char* target);
+
+// Deletes a file (never a folder).
+bool deleteFile(const char* path);
+
+// Writes `text` to the process's standard error stream in one platform call.
+void writeErrorText(const char* text, std::size_t size);

@@ -1,0 +1,57 @@
+// What tests can do to the native build's file calls (sim/native_files.cpp): fail any one of
+// them, act between two of them, and hold a file open the way another Windows program would.
+// None of this exists in the shipped plug-in, whose file calls are Win32's own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace sim {
+
+// The file calls of host/platform_files.h, one name each.
+enum class FileCall {
+  openToRead,
+  openToUpdate,
+  createNew,
+  read,
+  write,
+  setSize,
+  flush,
+  close,
+  replace,
+  remove,
+  count,  // not a call: the number of calls above
+};
+
+// The scenario language's name of a call ("open-read", "write", ...), and back.
+const char* fileCallName(FileCall call);
+bool fileCallNamed(const std::string& name, FileCall& call);
+
+// Asked before every file call with the call and the path it concerns (the target's path
+// for replace). Returning true makes the call fail: an open, replace or remove does nothing
+// and fails; a read fails; a write puts only the first half of its bytes and reports that
+// count; a flush or close reports failure (the close still closes). The hook may itself
+// change the file system, to act at that moment as another program would.
+using FileFaultHook = std::function<bool(FileCall call, const std::string& path)>;
+
+// Installs `hook` for the scope's lifetime; the hook installed before comes back after.
+struct ScopedFileFaults {
+  FileFaultHook previous;
+  explicit ScopedFileFaults(FileFaultHook hook);
+  ~ScopedFileFaults();
+  ScopedFileFaults(const ScopedFileFaults&) = delete;
+  ScopedFileFaults& operator=(const ScopedFileFaults&) = delete;
+};
+
+// Another program's handle on `path`, with the share mode it opened it with, as Windows
+// enforces it: opens that need a right the holder does not share fail, a delete fails
+// unless it shares deleting, and a replace of the held file always fails (Wine refuses a
+// rename over a file that any handle holds open). False when `path` does not exist.
+bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete);
+void releaseFile(const std::string& path);
+void releaseAllFiles();
+
+// How many files the plug-in has open now.
+int openFileCount();
+
+}  // namespace sim

@@ -1,0 +1,124 @@
+// The state file's safe update: one byte in place, or a temporary file and a replace, or one
+// write in place where nothing else is possible.
+#include "state/file_update.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "host/platform_files.h"
+#include "state/text_file.h"
+
+namespace {
+
+// The size up to which one write in place is one page of the file: a kill cannot split it.
+constexpr std::size_t singleWriteLimit = 4096;
+
+// Writes all of `bytes` at `offset` in one call; false when fewer arrived.
+bool writeWhole(FileHandle file, std::uint64_t offset, std::string_view bytes) {
+  return writeFileAt(file, offset, bytes.data(), bytes.size()) ==
+         static_cast<std::int64_t>(bytes.size());
+}
+
+// Puts `next` where `old` is through `file`, from their first difference on, with one write.
+// A write cut short is undone, so the file keeps `old`.
+bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next) {
+  if (next.size() < old.size() || next.size() > singleWriteLimit) return false;
+  const std::size_t first =
+      static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
+  if (!writeWhole(file, first, next.substr(first))) {
+    writeWhole(file, first, old.substr(first));
+    setFileSize(file, old.size());
+    return true;
+  }
+  flushFile(file);  // every byte is in place; a failed flush cannot take it back
+  return true;
+}
+
+// Writes `next` to a fresh temporary file and puts it in the place of `path`. False, with
+// nothing left behind, when no temporary file can be made or the replace is refused; true
+// once the matter is settled: replaced, or the old content kept because the temporary file
+// could not be written whole (a full disk).
+bool replaceThroughTemporary(const char* path, std::string_view next) {
+  const std::string temporary = std::string(path) + ".tmp";
+  FileHandle file = createNewFile(temporary.c_str());
+  // Something left at the name by an earlier run: a file is deleted (a folder never is) and
+  // the name made anew, so nothing of it is reused.
+  if (file == noFile && deleteFile(temporary.c_str())) file = createNewFile(temporary.c_str());
+  if (file == noFile) return false;
+  const bool written = writeWhole(file, 0, next);
+  flushFile(file);  // a failed flush leaves the content with the system; it is still used
+  const bool closed = closeFile(file);
+  if (written && closed && replaceExistingFile(temporary.c_str(), path)) return true;
+  deleteFile(temporary.c_str());
+  return !(written && closed);
+}
+
+}  // namespace
+
+bool readWholeFile(const char* path, std::string& bytes) {
+  const FileHandle file = openFileToRead(path);
+  if (file == noFile) return false;
+  char block[4096];
+  std::int64_t got;
+  while ((got = readFileBlock(file, block, sizeof block)) > 0)
+    bytes.append(block, static_cast<std::size_t>(got));
+  closeFile(file);
+  // A read error is no end of the file: rewriting what was read so far would lose the rest.
+  return got == 0;
+}
+
+std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, std::int32_t value) {
+  char digits[16];
+  const std::string_view number(digits, static_cast<std::size_t>(
+                                            std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+  std::string next;
+  next.reserve(old.size() + number.size() + 2);
+  std::int32_t line = 1;
+  bool lineStarted = false;
+  auto endLine = [&] {
+    if (line == lineNumber) next += number;
+    next += "\r\n";
+    ++line;
+    lineStarted = false;
+  };
+  TextDecoder decoder;
+  auto put = [&](char c) {
+    if (c == '\n') return endLine();
+    lineStarted = true;
+    if (line != lineNumber) next += c;
+  };
+  decodeText(decoder, old, put);
+  endText(decoder, put);
+  if (lineStarted) endLine();
+  while (line <= lineNumber) endLine();
+  return next;
+}
+
+bool updateFile(const char* path, std::string_view old, std::string_view next) {
+  // Opening for writing first also proves the file may be written: no temporary file is
+  // made, and nothing is replaced, for a file that is read-only or gone.
+  FileHandle file = openFileToUpdate(path);
+  if (file == noFile) return false;
+  std::size_t differing = 0, at = 0;
+  if (old.size() == next.size()) {
+    for (std::size_t i = 0; i < old.size() && differing < 2; ++i)
+      if (old[i] != next[i]) at = i, ++differing;
+  }
+  bool done = false;
+  if (old.size() == next.size() && differing < 2) {
+    // Rewritten even when nothing differs, as every write rewrites the file.
+    if (!next.empty() && writeWhole(file, at, next.substr(at, 1))) flushFile(file);
+    done = true;
+  } else if (fileLinkCount(file) == 1) {
+    // Windows refuses to replace a file that any handle holds open, this one included.
+    closeFile(file);
+    if (replaceThroughTemporary(path, next)) return true;
+    file = openFileToUpdate(path);
+    if (file == noFile) return false;
+  }
+  if (!done) done = rewriteInPlace(file, old, next);
+  // A file deleted while it was open for writing took the write with it.
+  const bool stillThere = fileLinkCount(file) != 0;
+  closeFile(file);
+  return done && stillThere;
+}
