@@ -85,6 +85,62 @@ void stateFileWriteBaseline(benchmark::State& state) {
   }
 }
 
+// A toggle's write and a start-up's read on state files of 1 KB, 1 MB and 10 MB (line 1 and
+// filler lines), against the least a safe toggle of such a file does: read it whole, write
+// the one changed byte, flush.
+struct SizedFile {
+  const char* name;
+  std::size_t bytes;
+};
+const SizedFile sizedFiles[] = {{"1KB", 1 << 10}, {"1MB", 1 << 20}, {"10MB", 10 << 20}};
+constexpr const char* sizedPath = "Quorvantellisade/sized.dat";
+
+void makeSizedFile(std::size_t bytes) {
+  std::string text = "0\r\n";
+  for (int i = 0; text.size() < bytes; ++i) text += "filler line " + std::to_string(i) + "\r\n";
+  std::FILE* f = std::fopen(sizedPath, "wb");
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+void sizedTogglePlugin(benchmark::State& state, std::size_t bytes) {
+  makeSizedFile(bytes);
+  std::int32_t value = 0;
+  const std::uint64_t before = heapAllocations();
+  for (auto _ : state) writeNumberAtLine(sizedPath, 1, value ^= 1);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(heapAllocations() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+void sizedToggleBaseline(benchmark::State& state, std::size_t bytes) {
+  makeSizedFile(bytes);
+  std::vector<char> buffer(bytes + 65536);
+  char value = '0';
+  for (auto _ : state) {
+    int fd = ::open(sizedPath, O_RDWR);
+    for (std::size_t at = 0; ::read(fd, buffer.data() + at, 65536) > 0;) at += 65536;
+    value = static_cast<char>(value ^ 1);
+    if (::pwrite(fd, &value, 1, 0) != 1) state.SkipWithError("write failed");
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+void sizedReadPlugin(benchmark::State& state, std::size_t bytes) {
+  makeSizedFile(bytes);
+  const std::uint64_t before = heapAllocations();
+  for (auto _ : state) benchmark::DoNotOptimize(readNumberAtLine(sizedPath, 1));
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(heapAllocations() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+void sizedReadBaseline(benchmark::State& state, std::size_t bytes) {
+  makeSizedFile(bytes);
+  char block[4096];
+  for (auto _ : state) {
+    int fd = ::open(sizedPath, O_RDONLY);
+    benchmark::DoNotOptimize(::read(fd, block, sizeof block));
+    ::close(fd);
+  }
+}
+
 // Keeps every run's time and allocations, and prints the joined table at the end.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
@@ -164,6 +220,14 @@ int main(int argc, char** argv) {
   std::fclose(seed);
   benchmark::RegisterBenchmark("state_file_write/plugin", stateFileWritePlugin);
   benchmark::RegisterBenchmark("state_file_write/baseline", stateFileWriteBaseline);
+  for (const SizedFile& f : sizedFiles) {
+    const std::string toggle = std::string("state_file_toggle_") + f.name;
+    const std::string read = std::string("state_file_read_") + f.name;
+    benchmark::RegisterBenchmark((toggle + "/plugin").c_str(), sizedTogglePlugin, f.bytes);
+    benchmark::RegisterBenchmark((toggle + "/baseline").c_str(), sizedToggleBaseline, f.bytes);
+    benchmark::RegisterBenchmark((read + "/plugin").c_str(), sizedReadPlugin, f.bytes);
+    benchmark::RegisterBenchmark((read + "/baseline").c_str(), sizedReadBaseline, f.bytes);
+  }
 
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;

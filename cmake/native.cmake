@@ -12,6 +12,7 @@ add_library(quorvantellisade_sim STATIC
   sim/coroutine_thread.cpp
   sim/native_clock.cpp
   sim/native_files.cpp
+  sim/file_call_names.cpp
   sim/profile_reader.cpp
   sim/plugin_loader.cpp
   sim/scenario.cpp

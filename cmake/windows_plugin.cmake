@@ -37,6 +37,8 @@ add_library(ScriptHookRDR2 SHARED
   sim/scenario_export.cpp
   sim/host_platform_win32.cpp
   sim/plugin_loader_win32.cpp
+  sim/file_faults_win32.cpp
+  sim/file_call_names.cpp
   sim/ScriptHookRDR2.def)
 target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1)
@@ -83,3 +85,7 @@ add_executable(quorvantellisade-differential tests/windows/windows_differential.
 target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/host/win32)
 target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc -static-libstdc++)
+
+# The kill harness: TerminateProcess on the scenario runner while the real .asi toggles.
+add_executable(quorvantellisade-killtest tests/windows/kill_harness.cpp)
+target_link_options(quorvantellisade-killtest PRIVATE -static -static-libgcc -static-libstdc++)

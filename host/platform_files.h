@@ -40,7 +40,7 @@ bool setFileSize(FileHandle file, std::uint64_t size);
 bool flushFile(FileHandle file);
 
 // The number of names the open file has in the file system: 1 for a plain file, more for a
-// hard-linked one, 0 once it has been deleted while open.
+// hard-linked one.
 std::uint32_t fileLinkCount(FileHandle file);
 
 // Closes the file. False when the platform reports an error (a delayed write that failed).
@@ -54,6 +54,9 @@ bool replaceExistingFile(const char* replacement, const char* target);
 
 // Deletes a file (never a folder).
 bool deleteFile(const char* path);
+
+// True when a file (not a folder) is at `path`.
+bool fileExists(const char* path);
 
 // Writes `text` to the process's standard error stream in one platform call.
 void writeErrorText(const char* text, std::size_t size);

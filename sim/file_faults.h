@@ -54,4 +54,17 @@ void releaseAllFiles();
 // How many files the plug-in has open now.
 int openFileCount();
 
+// Another program renaming a file, with Windows' rules: refused while any handle, the
+// plug-in's included, holds the file open (as Wine refuses it). True when it was renamed.
+bool renameFile(const std::string& from, const std::string& to);
+
+// The plug-in's writes to its error stream that did not hold exactly one whole line
+// (one newline, at the end), since the start of the process.
+int brokenErrorWrites();
+
+// Under Windows (and Wine): points the loaded plug-in's file imports at the calls above, so
+// that faults, holds and counts apply to the real .asi too. Natively the plug-in's file
+// calls are these already.
+void patchFileImports(void* module);
+
 }  // namespace sim

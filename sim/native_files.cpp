@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -36,9 +37,6 @@ std::map<FileId, Hold> holds;
 std::map<int, std::string> openPaths;  // the plug-in's open descriptors and their paths
 std::map<int, FileId> openIds;
 
-const char* const callNames[] = {"open-read", "open-update", "create", "read",    "write",
-                                 "set-size",  "flush",       "close",  "replace", "delete"};
-static_assert(std::size(callNames) == static_cast<std::size_t>(FileCall::count));
 
 bool idOf(const char* path, FileId& id) {
   struct stat s;
@@ -103,17 +101,6 @@ FileHandle openTracked(const char* path, int flags, FileCall call) {
 
 }  // namespace
 
-const char* fileCallName(FileCall call) { return callNames[static_cast<int>(call)]; }
-
-bool fileCallNamed(const std::string& name, FileCall& call) {
-  for (int i = 0; i < static_cast<int>(FileCall::count); ++i) {
-    if (name != callNames[i]) continue;
-    call = static_cast<FileCall>(i);
-    return true;
-  }
-  return false;
-}
-
 ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
   std::lock_guard<std::mutex> guard(tablesLock);
   previous = std::move(faultHook);
@@ -149,6 +136,22 @@ int openFileCount() {
   std::lock_guard<std::mutex> guard(tablesLock);
   return static_cast<int>(openPaths.size());
 }
+
+bool renameFile(const std::string& from, const std::string& to) {
+  {
+    std::lock_guard<std::mutex> guard(tablesLock);
+    if (anyHandleOn(from.c_str()) || anyHandleOn(to.c_str())) return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+namespace {
+std::atomic<int> brokenWrites{0};
+}
+
+int brokenErrorWrites() { return brokenWrites.load(); }
+
+void patchFileImports(void*) {}
 
 }  // namespace sim
 
@@ -238,7 +241,14 @@ bool deleteFile(const char* path) {
   return ::unlink(path) == 0;
 }
 
+bool fileExists(const char* path) {
+  struct stat s;
+  return ::stat(path, &s) == 0 && !S_ISDIR(s.st_mode);
+}
+
 void writeErrorText(const char* text, std::size_t size) {
+  if (size == 0 || text[size - 1] != '\n' || std::memchr(text, '\n', size) != text + size - 1)
+    ++sim::brokenWrites;
   // One write(2), so another writer's bytes can come before or after the line, never inside.
   [[maybe_unused]] ssize_t written = ::write(2, text, size);
 }

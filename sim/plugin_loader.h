@@ -23,4 +23,8 @@ BOOL callEntry(LoadedPlugin& plugin, DWORD reason);
 // Calls the entry with DLL_PROCESS_DETACH, then unloads the library.
 void unloadPlugin(LoadedPlugin& plugin);
 
+// Windows only: replaces the address the module's import table holds for `dll`!`function`,
+// as hooking tools do. False when the module does not import it.
+bool patchImport(void* module, const char* dll, const char* function, void* replacement);
+
 }  // namespace sim

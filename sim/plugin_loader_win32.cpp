@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/file_faults.h"
 #include "sim/game.h"
 #include "sim/plugin_loader.h"
 
 namespace sim {
 
 namespace {
-
 DWORD WINAPI simulatedTickCount() { return game().tickMs.load(std::memory_order_relaxed); }
+}  // namespace
 
-// Replaces the address the module's import table holds for `dll`!`function`.
-bool patchImport(HMODULE module, const char* dll, const char* function, void* replacement) {
-  auto* base = reinterpret_cast<BYTE*>(module);
+bool patchImport(void* module, const char* dll, const char* function, void* replacement) {
+  auto* base = static_cast<BYTE*>(module);
   auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
   auto* nt = reinterpret_cast<IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
   const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
@@ -41,8 +41,6 @@ bool patchImport(HMODULE module, const char* dll, const char* function, void* re
   return false;
 }
 
-}  // namespace
-
 LoadedPlugin loadPlugin(const char* path) {
   LoadedPlugin plugin;
   HMODULE module = LoadLibraryA(path);
@@ -51,6 +49,7 @@ LoadedPlugin loadPlugin(const char* path) {
     std::exit(2);
   }
   patchImport(module, "KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(simulatedTickCount));
+  patchFileImports(module);
   plugin.library = module;
   return plugin;
 }

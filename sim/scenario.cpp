@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/file_faults.h"
 #include "sim/game.h"
 #include "sim/host_platform.h"
 #include "sim/jenkins_hash.h"
@@ -104,6 +105,25 @@ std::optional<std::string> readFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file call that is to fail, or before which the state file is to vanish.
+struct ScheduledFault {
+  FileCall call;
+  long long remaining;  // the how-manieth call of its kind from now on
+  bool vanish;
+};
+
+// The share modes another program can hold a file with.
+struct ShareMode {
+  const char* name;
+  bool read, write, remove;
+};
+const ShareMode shareModes[] = {
+    {"none", false, false, false},
+    {"read", true, false, false},
+    {"read-write", true, true, false},
+    {"read-write-delete", true, true, true},
+};
+
 struct Player {
   const ScenarioOptions& options;
   std::FILE* trace;
@@ -114,6 +134,27 @@ struct Player {
   int errorLines = 0;
   std::optional<std::string> lastState;
   int failures = 0;
+  std::vector<ScheduledFault> faults;
+  std::vector<std::string> notes;  // what the faults did, for the frame's report
+  std::optional<ScopedFileFaults> faultHook;
+
+  void installFaults() {
+    faultHook.emplace([this](FileCall call, const std::string&) {
+      for (auto f = faults.begin(); f != faults.end(); ++f) {
+        if (f->call != call || --f->remaining > 0) continue;
+        const bool vanish = f->vanish;
+        faults.erase(f);
+        notes.push_back(std::string("  ") + (vanish ? "the state file vanishes before " : "fails: ") +
+                        fileCallName(call));
+        if (!vanish) return true;
+        releaseAllFiles();
+        std::error_code ignored;
+        fs::remove(stateFile, ignored);
+        return false;
+      }
+      return false;
+    });
+  }
 
   void say(const std::string& text) { std::fprintf(trace, "%s\n", text.c_str()); }
 
@@ -131,6 +172,8 @@ struct Player {
   void reportFrame(std::size_t mark) {
     std::vector<std::string> lines;
     for (const GameCall& call : callsSince(mark)) lines.push_back("  " + describe(call));
+    lines.insert(lines.end(), notes.begin(), notes.end());
+    notes.clear();
     std::istringstream errors(takeErrors());
     for (std::string line; std::getline(errors, line); ++errorLines) lines.push_back("  stderr: " + line);
     std::optional<std::string> state = readFile(stateFile);
@@ -205,6 +248,34 @@ struct Player {
       std::string text;
       for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
       say("# " + text);
+    } else if (step == "hold" && w.size() == 3) {
+      const ShareMode* mode = nullptr;
+      for (const ShareMode& m : shareModes)
+        if (w[2] == m.name) mode = &m;
+      if (mode == nullptr) {
+        fail(lineNumber, "share mode is none, read, read-write or read-write-delete, not " + w[2]);
+      } else if (!holdFile(w[1], mode->read, mode->write, mode->remove)) {
+        fail(lineNumber, "cannot hold " + w[1]);
+      }
+    } else if (step == "unhold" && w.size() == 2) {
+      releaseFile(w[1]);
+    } else if ((step == "fault" || step == "vanish") && (w.size() == 2 || w.size() == 3)) {
+      FileCall call;
+      const long long nth = w.size() == 3 ? number(2) : 1;
+      if (!fileCallNamed(w[1], call)) fail(lineNumber, "no file call named " + w[1]);
+      else if (nth < 1) fail(lineNumber, "the call's number counts from 1");
+      else faults.push_back({call, nth, step == "vanish"});
+    } else if (step == "rename" && w.size() == 3) {
+      say(renameFile(w[1], w[2]) ? "  renamed" : "  rename refused");
+      if (w[1] == stateFile || w[2] == stateFile) lastState = readFile(stateFile);
+    } else if (step == "toggle-forever" && w.size() == 2) {
+      // For the kill tests: toggles on every other frame until the process is killed.
+      for (;;) {
+        keyUp(static_cast<DWORD>(number(1)));
+        runFrames(2);
+        g.calls.clear();  // the record of calls would grow without end
+        g.hostEvents.clear();
+      }
     } else if (step == "expect" && w.size() >= 2) {
       expect(lineNumber, w);
     } else {
@@ -226,6 +297,12 @@ struct Player {
         fail(lineNumber, w[2] + " holds " + (bytes ? escaped(*bytes) : std::string("nothing")));
     } else if (what == "missing" && w.size() == 3) {
       if (fs::exists(w[2])) fail(lineNumber, w[2] + " exists");
+    } else if (what == "open-files" && w.size() == 3) {
+      if (openFileCount() != std::atoi(w[2].c_str()))
+        fail(lineNumber, "the plug-in has " + std::to_string(openFileCount()) + " files open");
+    } else if (what == "whole-error-lines" && w.size() == 2) {
+      if (brokenErrorWrites() != 0)
+        fail(lineNumber, std::to_string(brokenErrorWrites()) + " error writes were not one whole line");
     } else if (what == "errors" && w.size() == 3) {
       if (errorLines != std::atoi(w[2].c_str()))
         fail(lineNumber, std::to_string(errorLines) + " error lines");
@@ -262,10 +339,11 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   fs::current_path(folder);
   fs::create_directories("Quorvantellisade");
 
-  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0};
+  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt};
   player.errorFile = (fs::path(folder) / "stderr.txt").string();
   startErrorCapture(player.errorFile);
   player.game.emplace();
+  player.installFaults();
   player.lastState = readFile(stateFile);
   player.say("# scenario " + fs::path(scenarioPath).filename().string());
 
@@ -289,6 +367,8 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     }
   }
   player.unload();
+  player.faultHook.reset();
+  releaseAllFiles();
   player.game.reset();
   stopErrorCapture();
   fs::current_path(saved);

@@ -19,6 +19,16 @@
 //   expect worn ASSET... | expect bare ASSET...   the player wears (does not wear) them
 //   expect file PATH "TEXT"  the file holds exactly these bytes;  expect missing PATH
 //   expect errors N          N error lines since the last expect errors (or the start)
+//   hold PATH SHARE          another program holds the file open, sharing none, read,
+//                            read-write or read-write-delete;  unhold PATH  closes it
+//   fault CALL [N]           the Nth (1st) plug-in file call CALL from now fails: open-read,
+//                            open-update, create, read, write (half arrives), set-size,
+//                            flush, close, replace, delete
+//   vanish CALL [N]          the state file is deleted just before that call
+//   rename FROM TO           another program renames a file; the trace says if it could
+//   toggle-forever KEY       release KEY every other frame until the process is killed
+//   expect open-files N      the plug-in holds N files open now
+//   expect whole-error-lines every error write so far held exactly one whole line
 #pragma once
 
 #include <cstdio>

@@ -58,10 +58,15 @@ bool replaceThroughTemporary(const char* path, std::string_view next) {
 bool readWholeFile(const char* path, std::string& bytes) {
   const FileHandle file = openFileToRead(path);
   if (file == noFile) return false;
-  char block[4096];
+  // Straight into the string, a block at a time: no copy, and memory bounded by the file.
+  constexpr std::size_t block = 64 * 1024;
   std::int64_t got;
-  while ((got = readFileBlock(file, block, sizeof block)) > 0)
-    bytes.append(block, static_cast<std::size_t>(got));
+  do {
+    const std::size_t filled = bytes.size();
+    bytes.resize(filled + block);
+    got = readFileBlock(file, bytes.data() + filled, block);
+    bytes.resize(filled + static_cast<std::size_t>(got > 0 ? got : 0));
+  } while (got > 0);
   closeFile(file);
   // A read error is no end of the file: rewriting what was read so far would lose the rest.
   return got == 0;
@@ -82,10 +87,10 @@ std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, 
     lineStarted = false;
   };
   TextDecoder decoder;
-  auto put = [&](char c) {
-    if (c == '\n') return endLine();
+  auto put = [&](std::string_view text) {
+    if (text == "\n") return endLine();
     lineStarted = true;
-    if (line != lineNumber) next += c;
+    if (line != lineNumber) next += text;
   };
   decodeText(decoder, old, put);
   endText(decoder, put);
@@ -99,13 +104,16 @@ bool updateFile(const char* path, std::string_view old, std::string_view next) {
   // made, and nothing is replaced, for a file that is read-only or gone.
   FileHandle file = openFileToUpdate(path);
   if (file == noFile) return false;
-  std::size_t differing = 0, at = 0;
-  if (old.size() == next.size()) {
-    for (std::size_t i = 0; i < old.size() && differing < 2; ++i)
-      if (old[i] != next[i]) at = i, ++differing;
+  // Where the two differ: the first differing byte, and whether any other byte differs.
+  std::size_t at = 0;
+  bool oneByte = old.size() == next.size();
+  if (oneByte) {
+    at = static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
+    oneByte = at == old.size() || old.substr(at + 1) == next.substr(at + 1);
+    if (at == old.size()) at = 0;
   }
   bool done = false;
-  if (old.size() == next.size() && differing < 2) {
+  if (oneByte) {
     // Rewritten even when nothing differs, as every write rewrites the file.
     if (!next.empty() && writeWhole(file, at, next.substr(at, 1))) flushFile(file);
     done = true;
@@ -117,8 +125,8 @@ bool updateFile(const char* path, std::string_view old, std::string_view next) {
     if (file == noFile) return false;
   }
   if (!done) done = rewriteInPlace(file, old, next);
-  // A file deleted while it was open for writing took the write with it.
-  const bool stillThere = fileLinkCount(file) != 0;
   closeFile(file);
-  return done && stillThere;
+  // A file deleted while it was open for writing took the write with it (Windows removes
+  // it at this close).
+  return done && fileExists(path);
 }

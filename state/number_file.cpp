@@ -31,7 +31,7 @@ struct NumberScan {
   std::int64_t magnitude = 0;
 
   void take(char c) {
-    if (phase == Phase::done) return;
+    if (phase == Phase::done) return;  // the rest of the line is not read
     if (phase == Phase::space) {
       if (isSpace(c)) return;
       phase = Phase::digits;
@@ -74,10 +74,10 @@ LineReads readLines(FileHandle file, std::int32_t lineNumber) {
   NumberScan line;
   std::int32_t linesRead = 0;
   bool lineStarted = false;
-  auto put = [&](char c) {
+  auto put = [&](std::string_view text) {
     if (linesRead == lineNumber) return;
-    if (c != '\n') {
-      line.take(c);
+    if (text != "\n") {
+      for (char c : text) line.take(c);
       lineStarted = true;
       return;
     }

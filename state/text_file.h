@@ -15,35 +15,37 @@ struct TextDecoder {
 
 inline constexpr char endOfTextByte = 0x1A;
 
-// Passes every text character of `bytes`, the file's next raw bytes, to `put(char)`.
+// Passes the text of `bytes`, the file's next raw bytes, to `put(std::string_view)` in runs:
+// each LF alone as "\n", the bytes between line ends in as few runs as the input allows.
 template <class Put>
 void decodeText(TextDecoder& decoder, std::string_view bytes, Put&& put) {
-  for (char b : bytes) {
-    if (decoder.ended) return;
+  std::size_t i = 0;
+  const std::size_t size = bytes.size();
+  while (i < size && !decoder.ended) {
     if (decoder.pendingCr) {
       decoder.pendingCr = false;
-      if (b == '\n') {
-        put('\n');
+      if (bytes[i] == '\n') {
+        put(std::string_view("\n", 1));
+        ++i;
         continue;
       }
-      put('\r');
+      put(std::string_view("\r", 1));
     }
-    if (b == endOfTextByte) {
-      decoder.ended = true;
-      return;
-    }
-    if (b == '\r') {
-      decoder.pendingCr = true;
-      continue;
-    }
-    put(b);
+    std::size_t end = i;
+    while (end < size && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != endOfTextByte) ++end;
+    if (end > i) put(bytes.substr(i, end - i));
+    if (end == size) return;
+    if (bytes[end] == endOfTextByte) decoder.ended = true;
+    else if (bytes[end] == '\n') put(std::string_view("\n", 1));
+    else decoder.pendingCr = true;
+    i = end + 1;
   }
 }
 
-// The end of the file (or of the text): a CR still waiting for its LF is a character too.
+// The end of the file (or of the text): a CR still waiting for its LF is text too.
 template <class Put>
 void endText(TextDecoder& decoder, Put&& put) {
-  if (decoder.pendingCr) put('\r');
+  if (decoder.pendingCr) put(std::string_view("\r", 1));
   decoder.pendingCr = false;
   decoder.ended = true;
 }

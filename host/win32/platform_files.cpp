@@ -54,10 +54,6 @@ bool setFileSize(FileHandle file, std::uint64_t size) {
 bool flushFile(FileHandle file) { return FlushFileBuffers(handleOf(file)) != 0; }
 
 std::uint32_t fileLinkCount(FileHandle file) {
-  FILE_STANDARD_INFO info{};
-  if (GetFileInformationByHandleEx(handleOf(file), FileStandardInfo, &info, sizeof info) &&
-      info.DeletePending)
-    return 0;
   BY_HANDLE_FILE_INFORMATION byHandle{};
   if (!GetFileInformationByHandle(handleOf(file), &byHandle)) return 1;
   return byHandle.nNumberOfLinks;
@@ -65,7 +61,15 @@ std::uint32_t fileLinkCount(FileHandle file) {
 
 bool closeFile(FileHandle file) { return CloseHandle(handleOf(file)) != 0; }
 
-bool replaceExistingFile(const char* replacement, const char* target) {
+bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
+  // Full paths, with backslashes: Wine's ReplaceFile fails on relative paths and on forward
+  // slashes, which the state file's path has.
+  char replacement[MAX_PATH], target[MAX_PATH];
+  const DWORD replacementLength = GetFullPathNameA(replacementPath, MAX_PATH, replacement, nullptr);
+  const DWORD targetLength = GetFullPathNameA(targetPath, MAX_PATH, target, nullptr);
+  if (replacementLength == 0 || replacementLength >= MAX_PATH || targetLength == 0 ||
+      targetLength >= MAX_PATH)
+    return false;
   // Hidden and the like travel with the content; a read-only target never gets this far.
   const DWORD attributes = GetFileAttributesA(target);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -85,6 +89,11 @@ bool replaceExistingFile(const char* replacement, const char* target) {
 }
 
 bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+
+bool fileExists(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
 void writeErrorText(const char* text, std::size_t size) {
   _write(2, text, static_cast<unsigned>(size));

@@ -86,14 +86,14 @@ Reading readWithPortableReader(const char* path) {
   TextDecoder decoder;
   std::string line;
   bool started = false;
-  auto put = [&](char c) {
-    if (c == '\n') {
+  auto put = [&](std::string_view text) {
+    if (text == "\n") {
       r.lines.push_back(line);
       line.clear();
       started = false;
       return;
     }
-    line += c;
+    line += text;
     started = true;
   };
   decodeText(decoder, bytes, put);

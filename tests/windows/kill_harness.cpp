@@ -1,0 +1,161 @@
+// quorvantellisade-killtest.exe: kills the scenario runner with TerminateProcess at random
+// moments while the real .asi toggles the holster set every other frame, and after each kill
+// checks that the state file holds exactly its old or its new content.
+//
+//   quorvantellisade-killtest --runner EXE --plugin ASI --scenario SCN --folder DIR
+//                             --condition plain|held|refusing|stale-folder --kills N
+//                             [--big] [--seed S]
+//
+// held: this program holds the file open, sharing reading and writing, for the whole run.
+// refusing: the folder DIR\Quorvantellisade must already refuse new files (the caller makes
+// it so from the Unix side, as an unprivileged user); this is checked.
+// stale-folder: a folder sits at the temporary file's name.
+// --big: the file holds about 1 MB of further lines.
+// Prints one summary line; exits 1 when a file was empty or torn, 2 on a usage error.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Options {
+  std::string runner, plugin, scenario, folder, condition = "plain";
+  int kills = 200;
+  bool big = false;
+  unsigned seed = 20261230;
+};
+
+std::string readAll(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "(missing)";
+  std::string bytes;
+  char block[65536];
+  DWORD got = 0;
+  while (ReadFile(h, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+bool writeAll(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+                  put == bytes.size();
+  CloseHandle(h);
+  return ok;
+}
+
+int usage() {
+  std::printf("usage: quorvantellisade-killtest --runner EXE --plugin ASI --scenario SCN --folder DIR\n"
+              "       --condition plain|held|refusing|stale-folder --kills N [--big] [--seed S]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--runner" && hasValue) o.runner = argv[++i];
+    else if (arg == "--plugin" && hasValue) o.plugin = argv[++i];
+    else if (arg == "--scenario" && hasValue) o.scenario = argv[++i];
+    else if (arg == "--folder" && hasValue) o.folder = argv[++i];
+    else if (arg == "--condition" && hasValue) o.condition = argv[++i];
+    else if (arg == "--kills" && hasValue) o.kills = std::atoi(argv[++i]);
+    else if (arg == "--seed" && hasValue) o.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (arg == "--big") o.big = true;
+    else return usage();
+  }
+  if (o.runner.empty() || o.plugin.empty() || o.scenario.empty() || o.folder.empty() || o.kills < 1)
+    return usage();
+  const bool known = o.condition == "plain" || o.condition == "held" || o.condition == "refusing" ||
+                     o.condition == "stale-folder";
+  if (!known) return usage();
+
+  const std::string stateFolder = o.folder + "\\Quorvantellisade";
+  const std::string state = stateFolder + "\\Quorvantellisade.dat";
+  std::string rest = "second line\r\nthird line\r\n";
+  if (o.big)
+    for (int i = 0; rest.size() < (1 << 20); ++i) rest += "filler line " + std::to_string(i) + "\r\n";
+  const std::string unequipped = "0\r\n" + rest, equipped = "1\r\n" + rest;
+  CreateDirectoryA(stateFolder.c_str(), nullptr);
+  if (readAll(state) != unequipped && readAll(state) != equipped && !writeAll(state, unequipped)) {
+    std::printf("cannot write %s\n", state.c_str());
+    return 2;
+  }
+
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (o.condition == "held") {
+    held = CreateFileA(state.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return usage();
+  } else if (o.condition == "stale-folder") {
+    CreateDirectoryA((state + ".tmp").c_str(), nullptr);
+  } else if (o.condition == "refusing") {
+    const std::string probe = stateFolder + "\\probe";
+    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      DeleteFileA(probe.c_str());
+      std::printf("the folder %s accepts new files: make it refuse them, as an unprivileged user\n",
+                  stateFolder.c_str());
+      return 2;
+    }
+  }
+
+  std::mt19937 random(o.seed);
+  // Start-up takes the runner some tens of milliseconds; kills land before, during and long
+  // after the toggling starts.
+  std::uniform_int_distribution<int> delayMs(10, 160);
+  std::string command = "\"" + o.runner + "\" --plugin \"" + o.plugin + "\" --game-folder \"" +
+                        o.folder + "\" \"" + o.scenario + "\"";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  int empty = 0, torn = 0, changed = 0;
+  std::string last = readAll(state);
+  for (int k = 0; k < o.kills; ++k) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process{};
+    // Wine now and then fails a start right after a kill; a few tries get past it.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &process) != 0;
+      if (!started) Sleep(100);
+    }
+    if (!started) {
+      std::printf("cannot start %s: error %lu\n", o.runner.c_str(), GetLastError());
+      return 2;
+    }
+    Sleep(static_cast<DWORD>(delayMs(random)));
+    TerminateProcess(process.hProcess, 9);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::string now = readAll(state);
+    if (now.empty()) ++empty;
+    else if (now != unequipped && now != equipped) {
+      ++torn;
+      std::printf("after kill %d the file holds %zu bytes that are neither content\n", k, now.size());
+    }
+    changed += now != last;
+    last = now;
+  }
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  if (o.condition == "stale-folder") RemoveDirectoryA((state + ".tmp").c_str());
+  std::printf("TerminateProcess, %s folder%s: %d kills, the file changed between %d of them; %d empty, %d torn\n",
+              o.condition.c_str(), o.big ? ", 1 MB file" : "", o.kills, changed, empty, torn);
+  return empty + torn == 0 && changed > 0 ? 0 : 1;
+}
