@@ -49,7 +49,7 @@ void dressNullGame(Outfit outfit, int n) {
 }
 
 void clearKeys() {
-  for (KeyEvent& e : KeyEventTable) e.stampAndReleased.store(0);
+  for (KeyEvent& e : KeyEventTable) e.message.store(0);
 }
 
 void setUpUnequipped() {

@@ -7,8 +7,14 @@ KeyEvent KeyEventTable[keyTableSize] = {};
 
 namespace {
 
-constexpr std::uint64_t pack(std::uint32_t stampMs, std::uint32_t released) {
-  return static_cast<std::uint64_t>(released) << 32 | stampMs;
+// Numbers every message; 31 bits wrap after two billion messages, far beyond any look-to-clear
+// window.
+std::atomic<std::uint32_t> messageCount{0};
+
+std::uint64_t messageWord(std::uint32_t stampMs, bool released) {
+  const std::uint32_t number = messageCount.fetch_add(1, std::memory_order_relaxed) + 1;
+  return static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 33 |
+         (released ? messageReleasedBit : 0) | stampMs;
 }
 
 }  // namespace
@@ -20,8 +26,8 @@ void recordKeyEvent(DWORD key, WORD, BYTE, BOOL, BOOL isWithAlt, BOOL wasDownBef
   const std::uint32_t now = GetTickCount();
   entry.altHeld.store(static_cast<std::uint32_t>(isWithAlt), std::memory_order_relaxed);
   entry.heldBefore.store(static_cast<std::uint32_t>(wasDownBefore), std::memory_order_relaxed);
-  entry.stampAndReleased.store(pack(now, static_cast<std::uint32_t>(isUpNow)),
-                               std::memory_order_release);
+  entry.released.store(static_cast<std::uint32_t>(isUpNow), std::memory_order_relaxed);
+  entry.message.store(messageWord(now, isUpNow != 0), std::memory_order_release);
 }
 
 bool releaseStillRecent(KeyEvent& entry, std::uint64_t seen, bool consume) {
@@ -32,9 +38,10 @@ bool releaseStillRecent(KeyEvent& entry, std::uint64_t seen, bool consume) {
   const bool recent = now < stampMs + keyReleaseWindowMs;
   if (recent && consume) {
     // Clear only the message that was tested: one that arrived since then stays.
-    if (entry.stampAndReleased.compare_exchange_strong(seen, 0, std::memory_order_acq_rel)) {
+    if (entry.message.compare_exchange_strong(seen, 0, std::memory_order_acq_rel)) {
       entry.altHeld.store(0, std::memory_order_relaxed);
       entry.heldBefore.store(0, std::memory_order_relaxed);
+      entry.released.store(0, std::memory_order_relaxed);
     }
   }
   return recent;

@@ -1,7 +1,8 @@
 // The latest keyboard message of every key, stamped with its arrival time, and the test for a
 // release within the last 100 ms. The host may deliver messages on another thread than the
-// script's: each entry's stamp and release flag share one atomic word, so the test never sees
-// half a message, and its clear never wipes out a message that arrived after it looked.
+// script's: each message is one atomic word that identifies it, so the test never sees half a
+// message, and its clear never wipes out a message that arrived after it looked, even one with
+// the same millisecond stamp.
 #pragma once
 
 #include <atomic>
@@ -15,14 +16,18 @@ inline constexpr std::uint32_t keyTableSize = 255;
 // A release counts for this many milliseconds after it arrives.
 inline constexpr std::uint32_t keyReleaseWindowMs = 100;
 
-// The last message of one key. `stampAndReleased` packs the GetTickCount stamp (low half) and
-// the released flag as the host passed it (high half); the Alt and held-before flags are kept
-// beside it but never read. All zero means there is no release to report.
+// The last message of one key. `message` is what the test reads: the GetTickCount stamp
+// (bits 0 to 31), whether the key went up (bit 32), and the message's number among all
+// messages (bits 33 to 63), which tells apart two messages of the same stamp. The flags are
+// kept beside it as the host passed them, and never read. All zero: no release to report.
 struct KeyEvent {
-  std::atomic<std::uint64_t> stampAndReleased;
+  std::atomic<std::uint64_t> message;
   std::atomic<std::uint32_t> altHeld;
   std::atomic<std::uint32_t> heldBefore;
+  std::atomic<std::uint32_t> released;
 };
+
+inline constexpr std::uint64_t messageReleasedBit = std::uint64_t{1} << 32;
 
 // Zero at load; indexed directly by key code.
 extern KeyEvent KeyEventTable[keyTableSize];
@@ -41,7 +46,7 @@ bool releaseStillRecent(KeyEvent& entry, std::uint64_t seen, bool consume);
 inline bool keyReleasedRecently(std::uint32_t key, bool consume) {
   if (key >= keyTableSize) return false;
   KeyEvent& entry = KeyEventTable[key];
-  const std::uint64_t seen = entry.stampAndReleased.load(std::memory_order_acquire);
-  if ((seen >> 32) == 0) return false;  // the released flag
+  const std::uint64_t seen = entry.message.load(std::memory_order_acquire);
+  if ((seen & messageReleasedBit) == 0) return false;
   return releaseStillRecent(entry, seen, consume);
 }

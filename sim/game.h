@@ -95,6 +95,7 @@ struct Game {
   std::vector<HostEvent> hostEvents;
   std::vector<GameCall> calls;
   std::function<void(const GameCall&)> onCall;  // told of every call as it completes
+  std::function<void()> onTickRead;  // run once, inside the next GetTickCount, then dropped
 
   // The call being built between nativeInit and nativeCall.
   bool callOpen = false;

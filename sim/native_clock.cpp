@@ -2,4 +2,15 @@
 #include "platform_api.h"
 #include "sim/game.h"
 
-DWORD GetTickCount() { return sim::game().tickMs.load(std::memory_order_relaxed); }
+DWORD GetTickCount() {
+  sim::Game& g = sim::game();
+  const DWORD now = g.tickMs.load(std::memory_order_relaxed);
+  // A test's probe acts at this very moment, for instance a message arriving in the window
+  // between the key test's look at its entry and its clear. It is disarmed while it runs.
+  if (g.onTickRead) {
+    std::function<void()> probe = std::move(g.onTickRead);
+    g.onTickRead = nullptr;
+    probe();
+  }
+  return now;
+}

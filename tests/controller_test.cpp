@@ -101,6 +101,12 @@ TEST_F(Controller, ReleaseWhileUnequippedPutsTheSetOnAndWritesOne) {
                                               "hashName", "hashName", "applyOutfitAssets",
                                               "hashName", "hashName", "hashName",
                                               "applyOutfitAssets", "refreshCharacterLook"}));
+  // Belt, cup, front cup, in this order.
+  std::vector<std::uint32_t> drawables;
+  for (const sim::GameCall& c : sim::callsSince(m))
+    if (c.name() == "applyOutfitAssets") drawables.push_back(c.hash32(1));
+  EXPECT_EQ(drawables, (std::vector<std::uint32_t>{0x527BDCF0, 0x2A7EF979,
+                                                   sim::jenkinsHash("player_zero_holster_front_cup_000")}));
   // The file is written after the pieces are on and before the look is refreshed.
   EXPECT_EQ(fileAtCall[10], "0\r\nkeep\r\n");
   EXPECT_EQ(fileAtCall[11], "1\r\nkeep\r\n");
@@ -197,7 +203,11 @@ TEST_F(Controller, ReleaseInTheFirstPassUnequipsByTheRememberedStateAlone) {
 
 TEST_F(Controller, UnwritableStateFileStillTogglesAndARestartBringsBackTheOldState) {
   startWithState("0\r\n");
-  if (!dir.makeUnwritable(test::statePath)) GTEST_SKIP() << "cannot make a file unwritable here";
+  if (!dir.makeUnwritable(test::statePath)) {
+    // A skip would leave the behaviour untested where it must be tested.
+    if (std::getenv("CI") != nullptr) FAIL() << "cannot make a file unwritable on this CI machine";
+    GTEST_SKIP() << "cannot make a file unwritable here";
+  }
   errors.lines();
   releaseAndRunFrame(defaultKey);
   EXPECT_EQ(errors.lines(), std::vector<std::string>{"Error: Unable to open file for writing."});

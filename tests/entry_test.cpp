@@ -72,7 +72,9 @@ TEST_F(Entry, AHotkeyOutsideTheTrackedCodesNeverToggles) {
     restart();
     test::writeBytes(test::statePath, "0\r\n");
     ASSERT_GT(runUntilFirstPass(), 0);
-    for (DWORD delivered : {static_cast<DWORD>(key), 254u, 1u}) EXPECT_FALSE(toggles(delivered));
+    // Nor does a code its low bits name: 300 is not key 44.
+    const DWORD low8 = static_cast<DWORD>(key) & 0xFF;
+    for (DWORD delivered : {static_cast<DWORD>(key), low8, 254u, 1u}) EXPECT_FALSE(toggles(delivered));
   }
 }
 

@@ -44,10 +44,11 @@ TEST(ApplyHolsterPiece, EachPieceIsItsHashRequestsThenOneApply) {
     SCOPED_TRACE(c.what);
     sim::ScopedGame game;
     applyHolsterPiece(7, c.piece);
-    EXPECT_EQ(test::describedSince(0), c.calls);
+    EXPECT_EQ(test::pieceRequestsSorted(test::describedSince(0)), test::pieceRequestsSorted(c.calls));
     // Applying again asks for every hash again: nothing is remembered.
     applyHolsterPiece(7, c.piece);
-    EXPECT_EQ(test::describedSince(c.calls.size()), c.calls);
+    EXPECT_EQ(test::pieceRequestsSorted(test::describedSince(c.calls.size())),
+              test::pieceRequestsSorted(c.calls));
     EXPECT_EQ(game->refreshes[7], 0);
   }
 }
@@ -71,7 +72,17 @@ TEST(RemoveHolsterCategories, RemovesAllThreeInOrderWhateverIsWorn) {
 
 TEST(HolsterSet, ABatchOfChangesThenOneRefreshLeavesTheSetWorn) {
   sim::ScopedGame game;
-  for (const HolsterPiece* piece : holsterPieces) applyHolsterPiece(1, *piece);
+  applyHolsterSet(1);
+  // Belt, cup, front cup: each piece's requests right before its own apply.
+  std::vector<std::uint32_t> drawables;
+  std::vector<std::size_t> applyAt;
+  for (std::size_t i = 0; i < game->calls.size(); ++i) {
+    if (game->calls[i].name() != "applyOutfitAssets") continue;
+    drawables.push_back(game->calls[i].hash32(1));
+    applyAt.push_back(i);
+  }
+  EXPECT_EQ(drawables, (std::vector<std::uint32_t>{0x527BDCF0, 0x2A7EF979, sim::jenkinsHash(frontCup)}));
+  EXPECT_EQ(applyAt, (std::vector<std::size_t>{2, 5, 9}));
   refreshLook(1);
   EXPECT_EQ(game->calls.back().name(), "refreshCharacterLook");
   EXPECT_EQ(test::describedSince(game->calls.size() - 1),

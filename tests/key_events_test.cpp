@@ -63,7 +63,7 @@ TEST(KeyReleasedRecently, FollowsTheWindowTheConsumeRuleAndTheLastMessage) {
       }
     }
     const KeyEvent& e = KeyEventTable[c.key];
-    const bool zero = e.stampAndReleased == 0 && e.altHeld == 0 && e.heldBefore == 0;
+    const bool zero = e.message == 0 && e.altHeld == 0 && e.heldBefore == 0 && e.released == 0;
     EXPECT_EQ(zero, c.entryZeroAtEnd);
   }
 }
@@ -81,46 +81,81 @@ TEST(KeyReleasedRecently, CodesFrom255UpAreNeverRecordedNorReported) {
 TEST(RecordKeyEvent, StoresTheStampAndTheFlagsAsPassed) {
   sim::ScopedGame game;
   game->tickMs = 777;
-  recordKeyEvent(20, 3, 9, TRUE, 5, 0, 2);
+  recordKeyEvent(20, 3, 9, TRUE, 5, 0, 2);  // any non-zero last flag is a release
   const KeyEvent& e = KeyEventTable[20];
-  EXPECT_EQ(e.stampAndReleased.load(), (std::uint64_t{2} << 32) | 777);
   EXPECT_EQ(e.altHeld.load(), 5u);
   EXPECT_EQ(e.heldBefore.load(), 0u);
+  EXPECT_EQ(e.released.load(), 2u);
+  game->tickMs = 876;  // the stamp is the arrival: 99 ms later it still counts, 100 not
+  EXPECT_TRUE(keyReleasedRecently(20, false));
+  game->tickMs = 877;
+  EXPECT_FALSE(keyReleasedRecently(20, false));
 }
 
-// One thread delivers messages while the script side tests and consumes: no release is
-// reported twice, and nothing is reported where no release came.
-TEST(KeyEventTableStress, ReleasesFromAnotherThreadAreReportedAtMostOnce) {
+// A message that arrives between the test's look at the entry and its clear stays, whatever
+// its stamp: the clock's probe delivers it from inside the test's own GetTickCount.
+TEST(KeyReleasedRecently, AMessageArrivingDuringTheConsumingTestIsKept) {
+  struct Arrival {
+    const char* what;
+    std::uint32_t secondStampMs;  // the first release is stamped 1000
+    bool up;
+  };
+  const Arrival cases[] = {
+      {"a second release with the same stamp", 1000, true},
+      {"a second release one millisecond later", 1001, true},
+      {"a key-down with the same stamp", 1000, false},
+  };
+  std::uint32_t key = 40;
+  for (const Arrival& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::ScopedGame game;
+    game->keyboard = recordKeyEvent;
+    game->tickMs = 1000;
+    sim::keyUp(key);
+    game->tickMs = c.secondStampMs;
+    game->onTickRead = [&] { c.up ? sim::keyUp(key) : sim::keyDown(key); };
+    EXPECT_TRUE(keyReleasedRecently(key, true));
+    EXPECT_FALSE(game->onTickRead);  // the probe ran inside the test
+    // The newer message is in the entry, not wiped by the clear of the older one.
+    EXPECT_EQ(keyReleasedRecently(key, true), c.up);
+    ++key;
+  }
+}
+
+// One thread delivers releases one at a time, each waiting until the script side has seen it,
+// while the script side tests and consumes without pause: every release is reportable, so
+// each must be reported exactly once.
+TEST(KeyEventTableStress, EveryReleaseFromAnotherThreadIsReportedExactlyOnce) {
   sim::ScopedGame game;
   constexpr std::uint32_t key = 30;
-  constexpr int messages = 200000;
+  constexpr int releases = 20000;
   std::atomic<bool> done{false};
   std::atomic<int> reports{0};
-  int releases = 0;
+  std::atomic<int> lost{0};
   std::thread keyboard([&] {
-    for (int i = 0; i < messages; ++i) {
-      game->tickMs.fetch_add(1);  // a stamp of its own for every message
-      bool up = i % 3 == 2;
-      releases += up;
-      int before = reports.load();
-      recordKeyEvent(key, 1, 0, FALSE, FALSE, up ? TRUE : FALSE, up ? TRUE : FALSE);
-      // Give the script side a moment to see some of the releases before the next key-down.
-      for (int spin = 0; up && i % 2 == 0 && spin < 2000 && reports.load() == before; ++spin)
-        std::this_thread::yield();
+    for (int i = 0; i < releases; ++i) {
+      game->tickMs.fetch_add(1);  // the window never closes while the release waits
+      recordKeyEvent(key, 1, 0, FALSE, FALSE, TRUE, TRUE);
+      int spins = 0;
+      while (reports.load() <= i && ++spins < 1000000) std::this_thread::yield();
+      if (reports.load() <= i) {
+        ++lost;  // never seen: no use waiting for the rest
+        break;
+      }
     }
     done = true;
   });
   while (!done) reports += keyReleasedRecently(key, true);
   keyboard.join();
   reports += keyReleasedRecently(key, true);
-  EXPECT_LE(reports, releases);
-  EXPECT_GT(reports, 0);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(reports, releases);
 
   // Key-downs alone: never a report.
   done = false;
   int falseReports = 0;
   std::thread downs([&] {
-    for (int i = 0; i < messages / 4; ++i) recordKeyEvent(key + 1, 1, 0, FALSE, FALSE, FALSE, FALSE);
+    for (int i = 0; i < 50000; ++i) recordKeyEvent(key + 1, 1, 0, FALSE, FALSE, FALSE, FALSE);
     done = true;
   });
   while (!done) falseReports += keyReleasedRecently(key + 1, true);

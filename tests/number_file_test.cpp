@@ -84,6 +84,8 @@ TEST_F(NumberFile, ReaderReturnsTheNumberOnTheLine) {
       {"int32 min", "-2147483648\r\n", 1, INT_MIN, {}},
       {"second line, LF only", "0\n5\n", 2, 5, {}},
       {"lone CR stays in the line", "3\r4\r\n", 1, 3, {}},
+      {"a lone CR ends no line", "3\r4\r\n5\r\n", 2, 5, {}},
+      {"vertical tab and form feed before the digits", "\v\f6\r\n", 1, 6, {}},
       {"line 2 of one line without LF", "5", 2, 5, {tooFew}},
       {"line 3 of one line without LF", "5", 3, 5, {tooFew, tooFew}},
       {"0x1A ends the text", "8\r\n\x1A" "9\r\n", 1, 8, {}},
@@ -120,6 +122,9 @@ TEST_F(NumberFile, ReaderRetriesEveryFrameWhileTheLineHoldsNoNumber) {
       {"line 0", "5\r\n", 0, {noNumber}},
       {"negative line", "5\r\n", -3, {noNumber}},
       {"0x1A before the digits", "\x1A" "1\r\n", 1, {tooFew, noNumber}},
+      {"0x1A ends the text before line 2", "8\r\n\x1A" "9\r\n", 2, {tooFew, noNumber}},
+      {"a space between sign and digits", "- 5\r\n", 1, {noNumber}},
+      {"a space after a plus", "+ 5\r\n", 1, {noNumber}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,6 +137,16 @@ TEST_F(NumberFile, ReaderRetriesEveryFrameWhileTheLineHoldsNoNumber) {
     for (int t = 0; t < tries; ++t) expected.insert(expected.end(), c.perTry.begin(), c.perTry.end());
     EXPECT_EQ(errors.lines(), expected);
   }
+}
+
+TEST(ParseLineNumber, SkipsEachWhitespaceByteBeforeTheNumberAndNoneAfterTheSign) {
+  for (char space : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+    SCOPED_TRACE(static_cast<int>(space));
+    EXPECT_EQ(parseLineNumber(std::string(1, space) + "-42x"), -42);
+    EXPECT_EQ(parseLineNumber(std::string("-") + space + "42"), std::nullopt);
+  }
+  EXPECT_EQ(parseLineNumber("\x01" "5"), std::nullopt);  // other control bytes are not spaces
+  EXPECT_EQ(parseLineNumber("\xA0" "5"), std::nullopt);
 }
 
 TEST_F(NumberFile, ReaderHoldsNoFileOpenWhileItWaits) {

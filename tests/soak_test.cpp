@@ -2,9 +2,11 @@
 // values (handles 0 and -1, negative and zero piece counts, hashes with the top bit set,
 // unknown drawables, result slots with a dirty high half, a clock that stands, runs backwards,
 // jumps and wraps, an outfit that changes under the audit), keyboard messages at random from
-// another thread, and the state file deleted, made read-only and restored at random, with a
-// restart half-way. Every frame is checked against what the controller must do, and the state
-// file against the last toggle whose write could succeed.
+// another thread between frames, and the state file deleted, made read-only and restored at
+// random, with a restart half-way. The soak keeps its own model of the hotkey's last message,
+// so every frame's toggle, or its absence, is predicted from the messages and checked; the
+// rest of every frame against what the controller must do, and the state file against the
+// last toggle whose write could succeed.
 #include <atomic>
 #include <climits>
 #include <random>
@@ -31,6 +33,19 @@ struct Soak : test::PluginRun {
   std::int32_t lastAudit = 0; // the clock reading of the last audit, or of start-up
   int toggles = 0, equippedFrames = 0, audits = 0, failedWrites = 0, readOnlyRefused = 0;
   std::size_t callsChecked = 0;
+
+  // The soak's model of the hotkey's entry: its last message, until a toggle consumes it.
+  struct LastMessage {
+    bool any = false, released = false;
+    std::uint32_t stampMs = 0;
+  } hotkeyMessage;
+  int predictedToggles = 0, staleReleases = 0;
+
+  // Whether this frame's pass must toggle, by the model: a release less than 100 ms old.
+  bool toggleDue() {
+    const std::uint32_t now = g().tickMs.load() + g().tickStepMs;  // the frame moves the clock first
+    return hotkeyMessage.any && hotkeyMessage.released && now < hotkeyMessage.stampMs + 100;
+  }
 
   std::string fileBytes() const { return std::to_string(lineOne) + "\r\n" + otherLine + "\r\n"; }
 
@@ -82,7 +97,7 @@ struct Soak : test::PluginRun {
   }
 
   // Checks one frame's game calls, from its first pass on, against the controller's rules.
-  void checkFrame(const std::vector<sim::GameCall>& calls, std::size_t hostMark) {
+  void checkFrame(const std::vector<sim::GameCall>& calls, std::size_t hostMark, bool expectToggle) {
     int waits = 0;
     for (std::size_t i = hostMark; i < g().hostEvents.size(); ++i)
       if (g().hostEvents[i].kind == sim::HostEvent::Kind::scriptWait) ++waits;
@@ -94,6 +109,8 @@ struct Soak : test::PluginRun {
     ASSERT_FALSE(calls.empty());
     ASSERT_EQ(next().name(), "playerCharacter");
     const bool toggled = at < calls.size() && calls[at].name() != "weaponObjectAtSlot";
+    ASSERT_EQ(toggled, expectToggle) << "the model says the pass must " << (expectToggle ? "" : "not ")
+                                     << "toggle";
     if (toggled) {
       const std::size_t length = equipped ? 7 : 11;  // three removals, or three pieces put on
       ASSERT_GE(calls.size(), at + length);
@@ -159,28 +176,60 @@ struct Soak : test::PluginRun {
     lastAudit = static_cast<std::int32_t>(startup.front().result);
     equipped = lineOne != 0;
     errors.lines();
-    // Keys from now on: a toggle in the start-up pass would go unchecked.
-    std::atomic<bool> stop{false};
+    // Keys from now on: a toggle in the start-up pass would go unchecked. The keyboard thread
+    // delivers a batch of messages between two frames when asked, and tells each one to the
+    // model, so the model knows every message that reaches the plug-in and in which order.
+    hotkeyMessage = {};
+    std::atomic<int> batch{0};  // messages to deliver now; -1 ends the thread
     std::thread keyboard([&] {
-      std::mt19937 keys(std::random_device{}());
-      while (!stop.load()) {
-        const DWORD key = keys() % 3 != 0 ? hotkey : keys() % 300;
-        if (keys() % 4 != 0) sim::keyUp(key);
-        else sim::keyDown(key, keys() % 2 == 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(keys() % 400));
+      std::mt19937 keys(random());
+      for (;;) {
+        int n = batch.load(std::memory_order_acquire);
+        if (n < 0) return;
+        if (n == 0) {
+          std::this_thread::yield();
+          continue;
+        }
+        for (int i = 0; i < n; ++i) {
+          const DWORD key = keys() % 3 != 0 ? hotkey : keys() % 300;
+          const bool up = keys() % 4 != 0;
+          const bool heldBefore = keys() % 2 == 0;
+          if (up) sim::keyUp(key);
+          else sim::keyDown(key, heldBefore);
+          // 300 names no key; its low byte, 44, is not the hotkey either.
+          if (key == hotkey) hotkeyMessage = {true, up, g().tickMs.load()};
+        }
+        batch.store(0, std::memory_order_release);
       }
     });
     for (int frame = 0; frame < framesPerHalf && !HasFatalFailure(); ++frame) {
       makeTheGameHostile();
       changeTheStateFile();
-      // Releases from this thread as well, so the set is worn for long stretches however the
-      // keyboard thread happens to be scheduled.
-      if (frame % 40 == 0) sim::keyUp(hotkey);
+      const int messages = pick(4) == 0 ? 1 + pick(3) : 0;
+      if (messages > 0) {
+        batch.store(messages, std::memory_order_release);
+        while (batch.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+      }
+      // Releases from this thread as well, so the set is worn for long stretches.
+      if (frame % 40 == 0) {
+        sim::keyUp(hotkey);
+        hotkeyMessage = {true, true, g().tickMs.load()};
+      }
+      // Now and then the game stalls past the release window, so a release goes stale.
+      if (pick(30) == 0) {
+        g().tickMs += 100 + static_cast<std::uint32_t>(pick(50));
+        staleReleases += hotkeyMessage.released;
+      }
+      const bool due = toggleDue();
       const std::size_t callMark = mark(), hostMark = g().hostEvents.size();
       sim::runFrames(1);
-      checkFrame(sim::callsSince(callMark), hostMark);
+      checkFrame(sim::callsSince(callMark), hostMark, due);
+      if (due) {
+        hotkeyMessage = {};
+        ++predictedToggles;
+      }
     }
-    stop = true;
+    batch.store(-1, std::memory_order_release);
     keyboard.join();
   }
 };
@@ -205,8 +254,9 @@ TEST_F(Soak, ThousandsOfHostileFramesKeepEveryRuleAndTheLastPossibleWrite) {
   if (file != FileState::missing) {
     EXPECT_EQ(stateFile(), fileBytes());
   }
-  std::printf("soak: %d frames (%d equipped), %d toggles (%d writes refused: %d read-only, "
-              "%d missing), %d audits\n", 2 * framesPerHalf, equippedFrames, toggles, failedWrites,
+  std::printf("soak: %d frames (%d equipped), %d toggles, each predicted by the model of the "
+              "messages (%d stale releases ignored; %d writes refused: %d read-only, %d missing), "
+              "%d audits\n", 2 * framesPerHalf, equippedFrames, toggles, staleReleases, failedWrites,
               readOnlyRefused, failedWrites - readOnlyRefused, audits);
   EXPECT_GT(toggles, 50);
   EXPECT_GT(failedWrites, 0);

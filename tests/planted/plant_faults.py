@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+# Plants each fault below in the plug-in, one at a time, builds the native preset, runs the
+# native CTest suite (all but the kill test, for speed) and prints which tests failed; then
+# puts the source back. A fault the suite does not catch prints "0 failing". Run from the
+# repository root after `cmake --preset native`:
+#   tests/planted/plant_faults.py [WORD...]     only the faults whose name holds a WORD
+import os, subprocess, sys
+
+os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+faults = [
+ ("toggle on key-down", "input/key_events.cpp",
+  "entry.message.store(messageWord(now, isUpNow != 0), std::memory_order_release);",
+  "entry.message.store(messageWord(now, isUpNow == 0), std::memory_order_release);"),
+ ("release window 100 ms taken as 200", "input/key_events.h",
+  "inline constexpr std::uint32_t keyReleaseWindowMs = 100;",
+  "inline constexpr std::uint32_t keyReleaseWindowMs = 200;"),
+ ("equip order cup, belt, front cup", "holster/holster_pieces.cpp",
+  "  for (const HolsterPiece* piece : holsterPieces) applyHolsterPiece(character, *piece);",
+  "  applyHolsterPiece(character, cupPiece); applyHolsterPiece(character, beltPiece); applyHolsterPiece(character, frontCupPiece);"),
+ ("hotkey truncated to 8 bits", "holster/controller.cpp",
+  "keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)",
+  "keyReleasedRecently(static_cast<std::uint8_t>(hotkeyCode), true)"),
+ ("keyboard clear by plain store", "input/key_events.cpp",
+  "    if (entry.message.compare_exchange_strong(seen, 0, std::memory_order_acq_rel)) {",
+  "    entry.message.store(0); if (true) {"),
+ ("the entry's word without the message number", "input/key_events.cpp",
+  "  return static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 33 |",
+  "  (void)number;\n  return"),
+ ("read-only guard dropped", "state/file_update.cpp",
+  "  FileHandle file = openFileToUpdate(path);\n  if (file == noFile) return false;\n  // Where",
+  "  FileHandle file = openFileToUpdate(path);\n  if (file == noFile) { replaceThroughTemporary(path, next); return false; }\n  // Where"),
+ ("spaces allowed after the sign", "state/number_file.cpp",
+  "      if (c == '+' || c == '-') {\n        negative = c == '-';\n        return;\n      }",
+  "      if (c == '+' || c == '-') {\n        negative = c == '-';\n        phase = Phase::space; return;\n      }"),
+ ("a lone CR ends the line", "state/text_file.h",
+  "    else decoder.pendingCr = true;",
+  "    else { decoder.pendingCr = true; if (end + 1 < size && bytes[end + 1] != '\\n') { put(std::string_view(\"\\n\", 1)); decoder.pendingCr = false; } }"),
+ ("0x1A read as text", "state/text_file.h",
+  "    if (bytes[end] == endOfTextByte) decoder.ended = true;",
+  "    if (bytes[end] == endOfTextByte) put(bytes.substr(end, 1));"),
+ ("a failed flush throws the temporary file away", "state/file_update.cpp",
+  "  flushFile(file);  // a failed flush leaves the content with the system; it is still used\n  const bool closed = closeFile(file);",
+  "  const bool flushed = flushFile(file);\n  const bool closed = closeFile(file) && flushed;"),
+ ("the writer does not notice a file deleted while it writes", "state/file_update.cpp",
+  "  return done && fileExists(path);",
+  "  return done;"),
+ ("the reader yields with the file open", "state/number_file.cpp",
+  "    const LineReads reads = readLines(file, lineNumber);\n    closeFile(file);",
+  "    const LineReads reads = readLines(file, lineNumber);\n    if (reads.failed == 0) closeFile(file);"),
+ ("an error line written in two parts", "state/number_file.cpp",
+  "  writeErrorText(line, size - 1);",
+  "  writeErrorText(line, size - 2);\n  writeErrorText(\"\\n\", 1);"),
+ ("hash requests reordered within a piece (allowed: must pass)", "holster/holster_pieces.cpp",
+  "  NameHash normal = hashName(piece.normalName);\n  NameHash albedo = hashName(piece.albedoName);",
+  "  NameHash albedo = hashName(piece.albedoName);\n  NameHash normal = hashName(piece.normalName);"),
+]
+only = sys.argv[1:] 
+for name, path, old, new in faults:
+    if only and not any(o in name for o in only): continue
+    src = open(path).read()
+    if old not in src:
+        print(f"{name}: pattern not found"); continue
+    open(path, 'w').write(src.replace(old, new, 1))
+    try:
+        b = subprocess.run("cmake --build --preset native", shell=True, capture_output=True, text=True)
+        if b.returncode != 0:
+            print(f"{name}: build failed\n{b.stdout[-2000:]}"); continue
+        t = subprocess.run("ctest --preset native -j2 -E 'Killed'", shell=True, capture_output=True, text=True)
+        failed = [l.split(' - ')[1].split(' (')[0] for l in t.stdout.splitlines() if ' - ' in l and ('(Failed)' in l or '(Subprocess' in l or 'Timeout' in l)]
+        print(f"{name}: {len(failed)} failing: {', '.join(failed[:6])}")
+    finally:
+        open(path, 'w').write(src)
+subprocess.run("cmake --build --preset native", shell=True, capture_output=True)
