@@ -463,12 +463,22 @@ void killWhileWriting(const std::string& path, const std::string& rest, std::int
   int changed = 0;
   std::optional<std::string> last = contentA;
   for (int k = 0; k < kills; ++k) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(2);  // a refused write's message is not what is checked here
-      for (bool first = true;; first = !first) writeNumberAtLine(path.c_str(), 1, first ? b : a);
+      writeNumberAtLine(path.c_str(), 1, b);
+      [[maybe_unused]] ssize_t told = ::write(started[1], "w", 1);
+      for (bool toA = true;; toA = !toA) writeNumberAtLine(path.c_str(), 1, toA ? a : b);
     }
+    // The child's start can take long (under the sanitizers): the kill lands at a random
+    // moment after its first write.
+    char told;
+    [[maybe_unused]] ssize_t got = ::read(started[0], &told, 1);
+    ::close(started[0]);
+    ::close(started[1]);
     ::usleep(static_cast<useconds_t>(delayUs(random)));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

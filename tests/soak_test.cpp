@@ -121,7 +121,7 @@ struct Soak : test::PluginRun {
       ++toggles;
       if (file == FileState::present) {
         lineOne = equipped ? 1 : 0;
-        EXPECT_TRUE(written.empty());
+        EXPECT_TRUE(written.empty()) << ::testing::PrintToString(written);
       } else {
         ++failedWrites;
         readOnlyRefused += file == FileState::readOnly;
@@ -181,8 +181,9 @@ struct Soak : test::PluginRun {
     // model, so the model knows every message that reaches the plug-in and in which order.
     hotkeyMessage = {};
     std::atomic<int> batch{0};  // messages to deliver now; -1 ends the thread
+    const std::uint32_t keySeed = random();
     std::thread keyboard([&] {
-      std::mt19937 keys(random());
+      std::mt19937 keys(keySeed);
       for (;;) {
         int n = batch.load(std::memory_order_acquire);
         if (n < 0) return;
