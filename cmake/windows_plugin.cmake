@@ -41,7 +41,7 @@ add_library(ScriptHookRDR2 SHARED
   sim/file_call_names.cpp
   sim/ScriptHookRDR2.def)
 target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
-target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1)
+target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 QUORVANTELLISADE_HOST_IMPL)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 
@@ -84,6 +84,8 @@ add_executable(quorvantellisade-differential tests/windows/windows_differential.
   state/number_file.cpp state/file_update.cpp host/win32/platform_files.cpp)
 target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/host/win32)
+# It supplies the one host call the state file's code makes itself.
+target_compile_definitions(quorvantellisade-differential PRIVATE QUORVANTELLISADE_HOST_IMPL)
 target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc -static-libstdc++)
 
 # The kill harness: TerminateProcess on the scenario runner while the real .asi toggles.

@@ -13,22 +13,22 @@ using KeyboardCallback = void (*)(DWORD key, WORD repeats, BYTE scanCode, BOOL i
                                   BOOL isWithAlt, BOOL wasDownBefore, BOOL isUpNow);
 
 // Hands the host a script body to start in its own script context; the body never returns.
-void scriptRegister(HINSTANCE module, void (*body)());
+HOST_IMPORT void scriptRegister(HINSTANCE module, void (*body)());
 
 // Stops the module's script; it runs no more.
-void scriptUnregister(HINSTANCE module);
+HOST_IMPORT void scriptUnregister(HINSTANCE module);
 
 // Gives control back to the game; the body resumes after `ms` milliseconds on a later
 // frame, 0 meaning the next frame. Only the script body may call it.
-void scriptWait(DWORD ms);
+HOST_IMPORT void scriptWait(DWORD ms);
 
 // The host calls `handler` for every keyboard message until it is unregistered.
-void keyboardHandlerRegister(KeyboardCallback handler);
-void keyboardHandlerUnregister(KeyboardCallback handler);
+HOST_IMPORT void keyboardHandlerRegister(KeyboardCallback handler);
+HOST_IMPORT void keyboardHandlerUnregister(KeyboardCallback handler);
 
 // One game-function call: nativeInit with the function's hash, one nativePush64 per
 // argument slot (at most 17), then nativeCall, which returns the result slot. Whatever the
 // game writes through pointer arguments is in place when nativeCall returns.
-void nativeInit(std::uint64_t hash);
-void nativePush64(std::uint64_t slot);
-std::uint64_t* nativeCall();
+HOST_IMPORT void nativeInit(std::uint64_t hash);
+HOST_IMPORT void nativePush64(std::uint64_t slot);
+HOST_IMPORT std::uint64_t* nativeCall();

@@ -1,8 +1,6 @@
-// Reading the hotkey at load. Including <iostream> here makes the standard streams' own
-// initialisation run before this file's, so the hotkey is read after them.
+// Reading the hotkey at load. The error lines go to the C runtime's standard error, which the
+// runtime sets up before it runs any of the library's initialisers, this one included.
 #include "input/hotkey_setting.h"
-
-#include <iostream>
 
 #include "platform_api.h"
 

@@ -14,6 +14,7 @@ using LPCSTR = const char*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 
+#define HOST_IMPORT  // the simulated host is linked in, not imported
 #define TRUE 1
 #define FALSE 0
 #define WINAPI

@@ -10,3 +10,4 @@ struct HINSTANCE__ {
   int unused;
 };
 typedef struct HINSTANCE__* HINSTANCE;
+#define HOST_IMPORT __declspec(dllimport)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks on the shipped binary itself: a PE32+ DLL for x86-64 that exports nothing and imports
-# only the eight host functions from ScriptHookRDR2.dll and Windows' own DLLs.
+# Checks on the shipped binary itself: a PE32+ DLL for x86-64 that exports nothing, imports
+# only the eight host functions from ScriptHookRDR2.dll and Windows' own DLLs, and stays lean
+# (at most 256 KiB: no iostreams, no std::filesystem).
 set -euo pipefail
 asi=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,4 +29,6 @@ expected_hook=$(grep -E '^[^;].*==' "$root/host/ScriptHookRDR2.def" | sed -E 's/
 [ "$hook_imports" = "$expected_hook" ] || fail "ScriptHookRDR2.dll imports differ: $(echo $hook_imports)"
 
 strings -el "$asi" | grep -c "OriginalFilename" >/dev/null || fail "no version resource"
-echo "check_asi: $(basename "$asi") is a PE32+ DLL, no exports, imports the 8 host functions, KERNEL32 and msvcrt"
+size=$(stat -c %s "$asi")
+[ "$size" -le $((256 * 1024)) ] || fail "$size bytes, more than 256 KiB"
+echo "check_asi: $(basename "$asi") is a PE32+ DLL of $size bytes, no exports, imports the 8 host functions, KERNEL32 and msvcrt"
