@@ -1,5 +1,7 @@
 // Readable lines for recorded game calls: the trace a person reads and tests compare.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "sim/game.h"
@@ -18,6 +20,22 @@ std::vector<std::string> callNamesSince(std::size_t mark) {
   return names;
 }
 
+namespace {
+
+// The shortest decimal text that reads back as exactly this float, so that a value one unit
+// in the last place off shows as a different number.
+std::string exactFloat(float value) {
+  char buffer[32];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(value));
+    const bool plain = std::strchr(buffer, 'e') == nullptr || precision == 9;
+    if (plain && std::strtof(buffer, nullptr) == value) break;
+  }
+  return buffer;
+}
+
+}  // namespace
+
 std::string describe(const GameCall& call) {
   std::string text(call.name());
   if (call.function->fn == Fn::unknown) {
@@ -27,10 +45,18 @@ std::string describe(const GameCall& call) {
   }
   text += '(';
   std::string_view kinds = call.function->slots;
+  std::size_t output = 0;
   for (std::size_t i = 0; i < call.slots.size(); ++i) {
     if (i > 0) text += ", ";
     char buffer[48];
     char kind = i < kinds.size() ? kinds[i] : 'x';
+    const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output);
+    if (!pointer && (call.slots[i] >> 32) != 0) {
+      // A 32-bit value travels with its high half 0; anything else shows whole.
+      std::snprintf(buffer, sizeof buffer, "0x%016llX", static_cast<unsigned long long>(call.slots[i]));
+      text += buffer;
+      continue;
+    }
     switch (static_cast<Slot>(kind)) {
       case Slot::integer:
         std::snprintf(buffer, sizeof buffer, "%d", call.integer(i));
@@ -39,13 +65,18 @@ std::string describe(const GameCall& call) {
         std::snprintf(buffer, sizeof buffer, "0x%08X", call.hash32(i));
         break;
       case Slot::real:
-        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(call.real(i)));
-        break;
+        text += exactFloat(call.real(i));
+        continue;
       case Slot::name:
         text += '"' + call.nameArgument + '"';
         continue;
       case Slot::output:
-        text += "&out";
+        if (output < call.written.size()) {
+          std::snprintf(buffer, sizeof buffer, "&out=0x%08X", call.written[output++]);
+          text += buffer;
+        } else {
+          text += "&out";  // the game wrote nothing there
+        }
         continue;
       default:
         std::snprintf(buffer, sizeof buffer, "0x%llX",

@@ -50,6 +50,7 @@ struct GameCall {
   std::vector<std::uint64_t> slots;
   std::uint64_t result = 0;
   std::string nameArgument;  // the text of a name argument, when the call has one
+  std::vector<std::uint32_t> written;  // what the game wrote through output slots, in order
 
   std::string_view name() const { return function->name; }
   std::int32_t integer(std::size_t i) const { return static_cast<std::int32_t>(slots.at(i)); }
@@ -96,6 +97,7 @@ struct Game {
   std::vector<GameCall> calls;
   std::function<void(const GameCall&)> onCall;  // told of every call as it completes
   std::function<void()> onTickRead;  // run once, inside the next GetTickCount, then dropped
+  std::function<void()> onCallBegin;  // told at every nativeInit, before the call is built
 
   // The call being built between nativeInit and nativeCall.
   bool callOpen = false;

@@ -112,6 +112,7 @@ void keyboardHandlerUnregister(KeyboardCallback handler) {
 void nativeInit(std::uint64_t hash) {
   sim::record(HostEvent::Kind::nativeInit, hash);
   sim::Game& g = sim::game();
+  if (g.onCallBegin) g.onCallBegin();
   g.callOpen = true;
   g.building = sim::GameCall{};
   g.building.frame = g.frame;

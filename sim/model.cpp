@@ -36,6 +36,7 @@ std::int32_t* outputAt(std::uint64_t slot) {
 void write32(std::uint64_t slot, std::uint32_t value) {
   // Exactly four bytes: the plug-in's output integers are 32 bits wide.
   std::memcpy(outputAt(slot), &value, 4);
+  game().building.written.push_back(value);
 }
 
 void putOn(Game& g, std::int32_t character, Piece piece) {

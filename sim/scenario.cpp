@@ -135,7 +135,7 @@ struct Player {
   std::optional<std::string> lastState;
   int failures = 0;
   std::vector<ScheduledFault> faults;
-  std::vector<std::string> notes;  // what the faults did, for the frame's report
+  std::vector<std::string> notes;  // the frame's lines so far, in the order things happened
   std::optional<ScopedFileFaults> faultHook;
 
   void installFaults() {
@@ -168,23 +168,36 @@ struct Player {
     return text;
   }
 
-  // Prints a frame's calls, error lines and state-file change, under its number.
-  void reportFrame(std::size_t mark) {
-    std::vector<std::string> lines;
-    for (const GameCall& call : callsSince(mark)) lines.push_back("  " + describe(call));
-    lines.insert(lines.end(), notes.begin(), notes.end());
-    notes.clear();
+  // Error lines and a changed state file since the last look, into the frame's lines: looked
+  // for before every game call and at the end of the frame, so each shows between the calls
+  // it came between.
+  void noteChanges() {
     std::istringstream errors(takeErrors());
-    for (std::string line; std::getline(errors, line); ++errorLines) lines.push_back("  stderr: " + line);
+    for (std::string line; std::getline(errors, line); ++errorLines) notes.push_back("  stderr: " + line);
     std::optional<std::string> state = readFile(stateFile);
     if (state != lastState) {
-      lines.push_back(std::string("  file ") + stateFile + " = " +
+      notes.push_back(std::string("  file ") + stateFile + " = " +
                       (state ? escaped(*state) : std::string("(missing)")));
       lastState = state;
     }
-    if (lines.empty()) return;
-    say("frame " + std::to_string(game->operator*().frame));
-    for (const std::string& l : lines) say(l);
+  }
+
+  // A fresh simulated game, whose calls and changes go into the frame's lines as they happen.
+  void newGame() {
+    game.reset();
+    game.emplace();
+    (*game)->onCallBegin = [this] { noteChanges(); };
+    (*game)->onCall = [this](const GameCall& call) { notes.push_back("  " + describe(call)); };
+  }
+
+  // Prints a frame's calls, error lines, faults and state-file changes, in the order they
+  // happened, under its number.
+  void reportFrame() {
+    noteChanges();
+    if (notes.empty()) return;
+    say("frame " + std::to_string((*game)->frame));
+    for (const std::string& l : notes) say(l);
+    notes.clear();
   }
 
   void load() {
@@ -219,14 +232,12 @@ struct Player {
       unload();
     } else if (step == "restart" && w.size() == 1) {
       unload();
-      game.reset();
-      game.emplace();
+      newGame();
       load();
     } else if (step == "frames" && w.size() == 2) {
       for (long long i = 0; i < number(1); ++i) {
-        std::size_t mark = g.calls.size();
         runFrames(1);
-        reportFrame(mark);
+        reportFrame();
       }
     } else if (step == "ms" && w.size() == 2) {
       g.tickMs += static_cast<std::uint32_t>(number(1));
@@ -342,7 +353,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt};
   player.errorFile = (fs::path(folder) / "stderr.txt").string();
   startErrorCapture(player.errorFile);
-  player.game.emplace();
+  player.newGame();
   player.installFaults();
   player.lastState = readFile(stateFile);
   player.say("# scenario " + fs::path(scenarioPath).filename().string());

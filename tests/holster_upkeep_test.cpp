@@ -113,26 +113,29 @@ TEST_F(Upkeep, AuditMakesItsCallsInOrderAndActsOnAmmoAtOnce) {
   const std::string cupNm = "player_zero_holster_cup_000_c0_000_nm";
   const std::string front = hashed("player_zero_holster_front_cup_000");
   std::vector<std::string> expected = {
-      "weaponAtSlot(9, &out, 0, 3, 1)",
+      "weaponAtSlot(9, &out=0xFFFFFFF9, 0, 3, 1)",
       "gameFunctionE9BD(9, 0xFFFFFFF9)",
       "gameFunction1B7C(0xF4120C76, 0)",
       "outfitPieceCount(9) -> 3",
       // index 0, the belt: front-cup hash, then all six ammo names fail
-      "outfitPieceAssets(9, 0, &out, &out, &out, &out)",
+      "outfitPieceAssets(9, 0, &out=0x527BDCF0, &out=0x11111111, &out=0x22222222, &out=0x33333333)",
       front,
   };
   for (int k = 1; k <= 6; ++k)
     expected.push_back(hashed(("player_zero_ammo_pistol_00" + std::to_string(k)).c_str()));
   // index 1, ammo 003: the hashes stop at _003, then the category goes and the look refreshes
   expected.insert(expected.end(),
-                  {"outfitPieceAssets(9, 1, &out, &out, &out, &out)", front,
+                  {"outfitPieceAssets(9, 1, &out=" + h("player_zero_ammo_pistol_003") +
+                       ", &out=0x11111111, &out=0x22222222, &out=0x33333333)",
+                   front,
                    hashed("player_zero_ammo_pistol_001"), hashed("player_zero_ammo_pistol_002"),
                    hashed("player_zero_ammo_pistol_003"), hashed("ammo_pistols"),
                    "removeOutfitCategory(9, " + h("ammo_pistols") + ", 1)",
                    "refreshCharacterLook(9, 1, 1, 1, 1, 1)",
                    // index 2 of the count read before the walk: the hat has moved down to
                    // index 1, so index 2 now reads as nothing
-                   "outfitPieceAssets(9, 2, &out, &out, &out, &out)", front});
+                   "outfitPieceAssets(9, 2, &out=0x00000000, &out=0x00000000, &out=0x00000000, &out=0x00000000)",
+                   front});
   for (int k = 1; k <= 6; ++k)
     expected.push_back(hashed(("player_zero_ammo_pistol_00" + std::to_string(k)).c_str()));
   // the repair: cup, then front cup, then one refresh; last the fresh clock read
