@@ -13,6 +13,7 @@ add_library(quorvantellisade_sim STATIC
   sim/native_clock.cpp
   sim/native_files.cpp
   sim/file_call_names.cpp
+  sim/protocol.cpp
   sim/profile_reader.cpp
   sim/plugin_loader.cpp
   sim/scenario.cpp

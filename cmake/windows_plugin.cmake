@@ -39,6 +39,7 @@ add_library(ScriptHookRDR2 SHARED
   sim/plugin_loader_win32.cpp
   sim/file_faults_win32.cpp
   sim/file_call_names.cpp
+  sim/protocol.cpp
   sim/ScriptHookRDR2.def)
 target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 QUORVANTELLISADE_HOST_IMPL)

@@ -89,6 +89,7 @@ struct Game {
   std::uint64_t frame = 0;
   HINSTANCE scriptModule = nullptr;
   void (*scriptBody)() = nullptr;
+  bool scriptUnregistered = false;  // the script was unregistered and none registered since
   Coroutine* script = nullptr;
   std::uint32_t wakeAtMs = 0;
   bool scriptWaiting = false;

@@ -1,10 +1,13 @@
 // The eight host functions of the simulated script hook, recording every call, and the
 // frames that resume the script body.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "sim/coroutine.h"
 #include "sim/game.h"
 #include "sim/model.h"
+#include "sim/protocol.h"
 
 namespace sim {
 
@@ -15,6 +18,29 @@ void stopScript(Game& g) {
   coroutineDestroy(g.script);
   g.script = nullptr;
   g.scriptWaiting = false;
+}
+
+std::string nameOf(std::uint64_t hash) {
+  const KnownFunction& f = knownFunction(hash);
+  if (f.fn != Fn::unknown) return std::string(f.name);
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The breaches any game call or wait can make: from the entry or the keyboard callback, or
+// after the script was unregistered. True when the call may go on.
+bool mayCallTheGame(Game& g, const std::string& call) {
+  switch (currentCallback()) {
+    case PluginCallback::entry: breach(Breach::hostCallFromEntry, g.frame, call); return false;
+    case PluginCallback::keyboard: breach(Breach::hostCallFromKeyboard, g.frame, call); return false;
+    case PluginCallback::none: break;
+  }
+  if (g.scriptUnregistered) {
+    breach(Breach::callAfterUnregister, g.frame, call);
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -63,10 +89,12 @@ void runFrames(int count) {
 }
 
 void keyDown(DWORD key, bool heldBefore) {
+  InsideCallback keyboard(PluginCallback::keyboard);
   if (KeyboardCallback k = game().keyboard) k(key, 1, 0, FALSE, FALSE, heldBefore, FALSE);
 }
 
 void keyUp(DWORD key) {
+  InsideCallback keyboard(PluginCallback::keyboard);
   if (KeyboardCallback k = game().keyboard) k(key, 1, 0, FALSE, FALSE, TRUE, TRUE);
 }
 
@@ -79,6 +107,7 @@ void scriptRegister(HINSTANCE module, void (*body)()) {
   sim::Game& g = sim::game();
   g.scriptModule = module;
   g.scriptBody = body;
+  g.scriptUnregistered = false;
 }
 
 void scriptUnregister(HINSTANCE module) {
@@ -88,11 +117,14 @@ void scriptUnregister(HINSTANCE module) {
   sim::stopScript(g);
   g.scriptBody = nullptr;
   g.scriptModule = nullptr;
+  g.scriptUnregistered = true;
 }
 
 void scriptWait(DWORD ms) {
   sim::record(HostEvent::Kind::scriptWait, ms);
   sim::Game& g = sim::game();
+  if (!sim::mayCallTheGame(g, "scriptWait")) return;
+  if (!sim::insideCoroutine()) return sim::breach(sim::Breach::waitOutsideScript, g.frame, "scriptWait");
   g.wakeAtMs = g.tickMs + ms;
   g.scriptWaiting = true;
   sim::coroutineYield();
@@ -112,6 +144,8 @@ void keyboardHandlerUnregister(KeyboardCallback handler) {
 void nativeInit(std::uint64_t hash) {
   sim::record(HostEvent::Kind::nativeInit, hash);
   sim::Game& g = sim::game();
+  if (!sim::mayCallTheGame(g, sim::nameOf(hash))) return;
+  if (g.callOpen) sim::breach(sim::Breach::nestedCall, g.frame, sim::nameOf(hash));
   if (g.onCallBegin) g.onCallBegin();
   g.callOpen = true;
   g.building = sim::GameCall{};
@@ -122,11 +156,26 @@ void nativeInit(std::uint64_t hash) {
 
 void nativePush64(std::uint64_t slot) {
   sim::record(HostEvent::Kind::nativePush64, slot);
-  sim::game().building.slots.push_back(slot);
+  sim::Game& g = sim::game();
+  if (!sim::mayCallTheGame(g, "nativePush64")) return;
+  if (!g.callOpen) return sim::breach(sim::Breach::pushWithoutInit, g.frame, "nativePush64");
+  if (g.building.slots.size() == 17)
+    return sim::breach(sim::Breach::tooManySlots, g.frame, std::string(g.building.name()));
+  g.building.slots.push_back(slot);
 }
 
 std::uint64_t* nativeCall() {
   sim::Game& g = sim::game();
+  if (!sim::mayCallTheGame(g, "nativeCall")) return &g.resultSlot;
+  if (!g.callOpen) {
+    sim::breach(sim::Breach::callWithoutInit, g.frame, "nativeCall");
+    return &g.resultSlot;
+  }
+  const sim::KnownFunction& known = *g.building.function;
+  if (known.fn != sim::Fn::unknown && g.building.slots.size() != known.slots.size())
+    sim::breach(sim::Breach::wrongSlotCount, g.frame,
+                std::string(known.name) + " with " + std::to_string(g.building.slots.size()) +
+                    " slots, not " + std::to_string(known.slots.size()));
   g.resultSlot = sim::answer(g, g.building) | g.resultHighHalf;
   g.building.result = g.resultSlot;
   g.calls.push_back(g.building);

@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "sim/game.h"
+#include "sim/protocol.h"
 
 namespace sim {
 
 BOOL callEntry(LoadedPlugin& plugin, DWORD reason) {
   if (gameInstalled()) record(HostEvent::Kind::entry, reason);
+  InsideCallback entry(PluginCallback::entry);
   return plugin.dllMain(plugin.module(), reason, nullptr);
 }
 

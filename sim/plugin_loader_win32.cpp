@@ -10,6 +10,7 @@
 #include "sim/file_faults.h"
 #include "sim/game.h"
 #include "sim/plugin_loader.h"
+#include "sim/protocol.h"
 
 namespace sim {
 
@@ -43,7 +44,11 @@ bool patchImport(void* module, const char* dll, const char* function, void* repl
 
 LoadedPlugin loadPlugin(const char* path) {
   LoadedPlugin plugin;
-  HMODULE module = LoadLibraryA(path);
+  HMODULE module = nullptr;
+  {
+    InsideCallback entry(PluginCallback::entry);  // LoadLibrary runs DllMain
+    module = LoadLibraryA(path);
+  }
   if (module == nullptr) {
     std::printf("cannot load %s: error %lu\n", path, GetLastError());
     std::exit(2);
@@ -56,6 +61,7 @@ LoadedPlugin loadPlugin(const char* path) {
 
 void unloadPlugin(LoadedPlugin& plugin) {
   if (plugin.library == nullptr) return;
+  InsideCallback entry(PluginCallback::entry);  // FreeLibrary runs DllMain
   FreeLibrary(static_cast<HMODULE>(plugin.library));
   plugin = LoadedPlugin{};
 }

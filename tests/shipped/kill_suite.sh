@@ -60,18 +60,21 @@ terminate() {  # condition kills [--big]; its summary goes to a file of its own
     2>/dev/null | tr -d '\r' > "$work/summary-$1${3:-}"
   return "${PIPESTATUS[0]}"
 }
-# Two conditions at a time, one per core; each folder is its own.
+# The first run makes the Wine prefix, alone; then two conditions at a time, one per core,
+# each in a folder of its own.
+terminate plain "$kills" || status=1
 pids=()
-terminate plain "$kills" & pids+=($!)
 terminate held "$kills" & pids+=($!)
+terminate refusing "$kills" & pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 pids=()
-terminate refusing "$kills" & pids+=($!)
 terminate stale-folder "$kills" & pids+=($!)
+terminate refusing $(( (kills + 1) / 2 )) --big & pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-terminate refusing $(( (kills + 1) / 2 )) --big || status=1
-cat "$work"/summary-plain "$work"/summary-held "$work"/summary-refusing "$work"/summary-stale-folder \
-  "$work"/summary-refusing--big
+for summary in plain held refusing stale-folder refusing--big; do
+  if [ -s "$work/summary-$summary" ]; then cat "$work/summary-$summary"
+  else echo "TerminateProcess, $summary: the harness printed nothing"; status=1; fi
+done
 
 # kill -9 from the Unix side, in the folder refusing new files: the process dies without
 # Windows knowing, wherever it is.
