@@ -1,6 +1,10 @@
 // The scenario interpreter and its readable trace.
 #include "sim/scenario.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,58 @@ namespace fs = std::filesystem;
 
 constexpr const char* stateFile = "Quorvantellisade/Quorvantellisade.dat";
 
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A whole word as a number: decimal with an optional sign, or 0x hex. False for anything else.
+bool wholeNumber(const std::string& word, long long& value) {
+  if (word.empty()) return false;
+  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+  char* end = nullptr;
+  errno = 0;
+  value = hex ? static_cast<long long>(std::strtoull(word.c_str() + 2, &end, 16))
+              : std::strtoll(word.c_str(), &end, 10);
+  const bool digitsFirst = hex ? isHexDigit(word[2]) : (std::isdigit(static_cast<unsigned char>(word[0])) ||
+                                                        ((word[0] == '-' || word[0] == '+') && word.size() > 1 &&
+                                                         std::isdigit(static_cast<unsigned char>(word[1]))));
+  return digitsFirst && errno == 0 && end != nullptr && *end == '\0';
+}
+
+// The steps, each with its words after the step's name: a number range or a form to show.
+struct StepForm {
+  const char* name;
+  std::size_t minWords, maxWords;  // the words after the step's name
+  const char* usage;
+  bool needsPlugin;  // refused before `load`
+};
+const StepForm stepForms[] = {
+    {"write", 2, 2, "write PATH \"TEXT\"", false},
+    {"delete", 1, 1, "delete PATH", false},
+    {"readonly", 1, 1, "readonly PATH", false},
+    {"writable", 1, 1, "writable PATH", false},
+    {"load", 0, 0, "load", false},
+    {"unload", 0, 0, "unload", true},
+    {"restart", 0, 0, "restart", true},
+    {"frames", 1, 1, "frames N", true},
+    {"ms", 1, 1, "ms N", false},
+    {"clock", 1, 1, "clock N", false},
+    {"clock-step", 1, 1, "clock-step N", false},
+    {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true},
+    {"press", 1, 1, "press KEY (a virtual-key code)", true},
+    {"player", 1, 1, "player HANDLE", false},
+    {"wear", 1, 2, "wear ASSET [CATEGORY]", false},
+    {"takeoff", 1, 1, "takeoff ASSET", false},
+    {"echo", 0, 1000, "echo TEXT", false},
+    {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false},
+    {"unhold", 1, 1, "unhold PATH", false},
+    {"fault", 1, 2, "fault CALL [N]", false},
+    {"vanish", 1, 2, "vanish CALL [N]", false},
+    {"rename", 2, 2, "rename FROM TO", false},
+    {"toggle-forever", 1, 1, "toggle-forever KEY", true},
+    {"expect", 1, 1000, "expect WHAT ...", false},
+};
+
 // Short names for the holster pieces, for readable scenarios.
 struct Alias {
   const char* name;
@@ -34,11 +90,24 @@ const Alias aliases[] = {
     {"front_cup", jenkinsHash("player_zero_holster_front_cup_000")},
 };
 
-std::uint32_t assetHash(const std::string& asset) {
-  for (const Alias& a : aliases)
-    if (asset == a.name) return a.drawable;
-  if (asset.starts_with("0x")) return static_cast<std::uint32_t>(std::strtoul(asset.c_str(), nullptr, 16));
-  return jenkinsHash(asset);
+// An asset: a known alias, a quoted asset name, or a 0x hash. False for a bare unknown word,
+// which is most likely a misspelt alias.
+bool assetHash(const std::string& asset, bool quoted, std::uint32_t& hash) {
+  if (quoted) {
+    hash = jenkinsHash(asset);
+    return true;
+  }
+  for (const Alias& a : aliases) {
+    if (asset != a.name) continue;
+    hash = a.drawable;
+    return true;
+  }
+  long long value = 0;
+  if (asset.starts_with("0x") && wholeNumber(asset, value) && value >= 0 && value <= 0xFFFFFFFFll) {
+    hash = static_cast<std::uint32_t>(value);
+    return true;
+  }
+  return false;
 }
 
 std::string escaped(const std::string& bytes) {
@@ -63,8 +132,10 @@ std::string escaped(const std::string& bytes) {
   return out + "\"";
 }
 
-// Splits a step into words; a double-quoted word is unescaped.
-bool splitWords(const std::string& line, std::vector<std::string>& words) {
+// Splits a step into words; a double-quoted word is unescaped (\r \n \t \\ \" \xHH) and
+// marked as quoted. An empty result and `error` set when the line cannot be read.
+bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                std::string& error) {
   std::size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ' || line[i] == '\t') {
@@ -76,25 +147,34 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     if (line[i] != '"') {
       while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
       words.push_back(word);
+      quoted.push_back(false);
       continue;
     }
     for (++i; i < line.size() && line[i] != '"'; ++i) {
-      if (line[i] != '\\' || i + 1 >= line.size()) {
+      if (line[i] != '\\') {
         word += line[i];
         continue;
       }
-      char e = line[++i];
+      const char e = i + 1 < line.size() ? line[++i] : '\0';
       if (e == 'r') word += '\r';
       else if (e == 'n') word += '\n';
       else if (e == 't') word += '\t';
-      else if (e == 'x' && i + 2 < line.size()) {
+      else if (e == '\\' || e == '"') word += e;
+      else if (e == 'x' && i + 2 < line.size() && isHexDigit(line[i + 1]) && isHexDigit(line[i + 2])) {
         word += static_cast<char>(std::strtol(line.substr(i + 1, 2).c_str(), nullptr, 16));
         i += 2;
-      } else word += e;
+      } else {
+        error = e == 'x' ? "\\x takes two hex digits" : std::string("unknown escape \\") + e;
+        return false;
+      }
     }
-    if (i >= line.size()) return false;  // unterminated text
+    if (i >= line.size()) {
+      error = "unterminated text: a closing \" is missing";
+      return false;
+    }
     ++i;
     words.push_back(word);
+    quoted.push_back(true);
   }
   return true;
 }
@@ -211,117 +291,169 @@ struct Player {
     ++failures;
   }
 
-  bool run(int lineNumber, const std::vector<std::string>& w) {
-    Game& g = **game;
+  // What is wrong with the step being played, when something is: the scenario stops there.
+  std::string mistake;
+
+  // Word i as a number within [low, high]; sets the mistake otherwise.
+  long long numberAt(const std::vector<std::string>& w, std::size_t i, long long low, long long high) {
+    long long value = 0;
+    if (!wholeNumber(w[i], value)) mistake = "\"" + w[i] + "\" is not a number";
+    else if (value < low || value > high)
+      mistake = w[i] + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+    return value;
+  }
+  std::uint32_t assetAt(const std::vector<std::string>& w, const std::vector<bool>& quoted, std::size_t i) {
+    std::uint32_t hash = 0;
+    if (!assetHash(w[i], quoted[i], hash))
+      mistake = "unknown asset " + w[i] + ": use belt, cup, front_cup, a \"quoted name\" or a 0x hash";
+    return hash;
+  }
+
+  // Plays one step. False, with `mistake` set, when the step cannot be played as written.
+  bool run(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
     const std::string& step = w[0];
-    auto number = [&](std::size_t i) { return std::strtoll(w.at(i).c_str(), nullptr, 0); };
-    if (step == "write" && w.size() == 3) {
+    const StepForm* form = nullptr;
+    for (const StepForm& f : stepForms)
+      if (step == f.name) form = &f;
+    if (form == nullptr) {
+      mistake = "unknown step \"" + step + "\"";
+      return false;
+    }
+    if (w.size() - 1 < form->minWords || w.size() - 1 > form->maxWords) {
+      mistake = step + " takes " + (form->minWords == form->maxWords ? std::to_string(form->minWords)
+                                                                      : std::to_string(form->minWords) + " or " +
+                                                                            std::to_string(form->maxWords)) +
+                " word(s): " + form->usage;
+      return false;
+    }
+    if (form->needsPlugin && plugin.library == nullptr) {
+      mistake = step + " needs a loaded plug-in: load it first";
+      return false;
+    }
+    Game& g = **game;
+    constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT32_MAX;
+    if (step == "write") {
       fs::path p(w[1]);
       if (p.has_parent_path()) fs::create_directories(p.parent_path());
       std::ofstream(w[1], std::ios::binary) << w[2];
       if (w[1] == stateFile) lastState = w[2];
-    } else if (step == "delete" && w.size() == 2) {
+    } else if (step == "delete") {
       std::error_code ignored;
       fs::remove(w[1], ignored);
       if (w[1] == stateFile) lastState.reset();
-    } else if ((step == "readonly" || step == "writable") && w.size() == 2) {
+    } else if (step == "readonly" || step == "writable") {
       if (!setUnwritable(w[1], step == "readonly")) say("  (the platform cannot make it read-only)");
-    } else if (step == "load" && w.size() == 1) {
+    } else if (step == "load") {
       load();
-    } else if (step == "unload" && w.size() == 1) {
+    } else if (step == "unload") {
       unload();
-    } else if (step == "restart" && w.size() == 1) {
+    } else if (step == "restart") {
       unload();
       newGame();
       load();
-    } else if (step == "frames" && w.size() == 2) {
-      for (long long i = 0; i < number(1); ++i) {
+    } else if (step == "frames") {
+      const long long count = numberAt(w, 1, 0, 1000000);
+      for (long long i = 0; mistake.empty() && i < count; ++i) {
         runFrames(1);
         reportFrame();
       }
-    } else if (step == "ms" && w.size() == 2) {
-      g.tickMs += static_cast<std::uint32_t>(number(1));
-    } else if (step == "clock" && w.size() == 2) {
-      g.gameClock = static_cast<std::int32_t>(number(1));
-    } else if (step == "clock-step" && w.size() == 2) {
-      g.gameClockStep = static_cast<std::int32_t>(number(1));
-    } else if (step == "release" && w.size() == 2) {
-      keyUp(static_cast<DWORD>(number(1)));
-    } else if (step == "press" && w.size() == 2) {
-      keyDown(static_cast<DWORD>(number(1)));
-    } else if (step == "player" && w.size() == 2) {
-      g.player = static_cast<std::int32_t>(number(1));
-    } else if (step == "wear" && (w.size() == 2 || w.size() == 3)) {
-      wear(g.player, assetHash(w[1]), w.size() == 3 ? w[2] : "");
-    } else if (step == "takeoff" && w.size() == 2) {
-      std::erase_if(worn(g.player), [&](const Piece& p) { return p.drawable == assetHash(w[1]); });
+    } else if (step == "ms") {
+      const long long ms = numberAt(w, 1, 0, uint32Max);
+      if (mistake.empty()) g.tickMs += static_cast<std::uint32_t>(ms);
+    } else if (step == "clock" || step == "clock-step") {
+      const long long value = numberAt(w, 1, int32Min, int32Max);
+      if (mistake.empty()) (step == "clock" ? g.gameClock : g.gameClockStep) = static_cast<std::int32_t>(value);
+    } else if (step == "release" || step == "press") {
+      const long long key = numberAt(w, 1, 0, uint32Max);
+      if (mistake.empty()) step == "release" ? keyUp(static_cast<DWORD>(key)) : keyDown(static_cast<DWORD>(key));
+    } else if (step == "player") {
+      const long long handle = numberAt(w, 1, int32Min, int32Max);
+      if (mistake.empty()) g.player = static_cast<std::int32_t>(handle);
+    } else if (step == "wear") {
+      const std::uint32_t drawable = assetAt(w, quoted, 1);
+      if (mistake.empty()) wear(g.player, drawable, w.size() == 3 ? w[2] : "");
+    } else if (step == "takeoff") {
+      const std::uint32_t drawable = assetAt(w, quoted, 1);
+      if (mistake.empty()) std::erase_if(worn(g.player), [&](const Piece& p) { return p.drawable == drawable; });
     } else if (step == "echo") {
       std::string text;
       for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
       say("# " + text);
-    } else if (step == "hold" && w.size() == 3) {
+    } else if (step == "hold") {
       const ShareMode* mode = nullptr;
       for (const ShareMode& m : shareModes)
         if (w[2] == m.name) mode = &m;
-      if (mode == nullptr) {
-        fail(lineNumber, "share mode is none, read, read-write or read-write-delete, not " + w[2]);
-      } else if (!holdFile(w[1], mode->read, mode->write, mode->remove)) {
-        fail(lineNumber, "cannot hold " + w[1]);
-      }
-    } else if (step == "unhold" && w.size() == 2) {
+      if (mode == nullptr) mistake = "share mode is none, read, read-write or read-write-delete, not " + w[2];
+      else if (!holdFile(w[1], mode->read, mode->write, mode->remove)) mistake = "cannot hold " + w[1];
+    } else if (step == "unhold") {
       releaseFile(w[1]);
-    } else if ((step == "fault" || step == "vanish") && (w.size() == 2 || w.size() == 3)) {
+    } else if (step == "fault" || step == "vanish") {
       FileCall call;
-      const long long nth = w.size() == 3 ? number(2) : 1;
-      if (!fileCallNamed(w[1], call)) fail(lineNumber, "no file call named " + w[1]);
-      else if (nth < 1) fail(lineNumber, "the call's number counts from 1");
-      else faults.push_back({call, nth, step == "vanish"});
-    } else if (step == "rename" && w.size() == 3) {
+      const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
+      if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
+      else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
+    } else if (step == "rename") {
       say(renameFile(w[1], w[2]) ? "  renamed" : "  rename refused");
       if (w[1] == stateFile || w[2] == stateFile) lastState = readFile(stateFile);
-    } else if (step == "toggle-forever" && w.size() == 2) {
+    } else if (step == "toggle-forever") {
+      const long long key = numberAt(w, 1, 0, uint32Max);
       // For the kill tests: toggles on every other frame until the process is killed.
-      for (;;) {
-        keyUp(static_cast<DWORD>(number(1)));
+      for (; mistake.empty();) {
+        keyUp(static_cast<DWORD>(key));
         runFrames(2);
         g.calls.clear();  // the record of calls would grow without end
         g.hostEvents.clear();
       }
-    } else if (step == "expect" && w.size() >= 2) {
-      expect(lineNumber, w);
-    } else {
-      return false;
+    } else if (step == "expect") {
+      expect(w, quoted);
     }
-    return true;
+    return mistake.empty();
   }
 
-  void expect(int lineNumber, const std::vector<std::string>& w) {
+  // An expectation: a failed one is reported with what was expected and what was found, and
+  // the scenario goes on; a malformed one is a mistake.
+  void expect(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
     Game& g = **game;
     const std::string& what = w[1];
+    const std::size_t args = w.size() - 2;
+    auto needs = [&](std::size_t n, const char* usage) {
+      if (args != n) mistake = std::string("expect ") + what + " takes " + std::to_string(n) + " word(s): " + usage;
+      return args == n;
+    };
     if (what == "worn" || what == "bare") {
-      for (std::size_t i = 2; i < w.size(); ++i)
-        if (wears(g.player, assetHash(w[i])) != (what == "worn"))
-          fail(lineNumber, w[i] + (what == "worn" ? " is not worn" : " is worn"));
-    } else if (what == "file" && w.size() == 4) {
+      if (args == 0) mistake = "expect " + what + " names at least one asset";
+      for (std::size_t i = 2; i < w.size() && mistake.empty(); ++i) {
+        const std::uint32_t drawable = assetAt(w, quoted, i);
+        if (mistake.empty() && wears(g.player, drawable) != (what == "worn"))
+          fail(currentLine, w[i] + (what == "worn" ? " is not worn" : " is worn"));
+      }
+    } else if (what == "file") {
+      if (!needs(2, "expect file PATH \"BYTES\"")) return;
       std::optional<std::string> bytes = readFile(w[2]);
       if (bytes != w[3])
-        fail(lineNumber, w[2] + " holds " + (bytes ? escaped(*bytes) : std::string("nothing")));
-    } else if (what == "missing" && w.size() == 3) {
-      if (fs::exists(w[2])) fail(lineNumber, w[2] + " exists");
-    } else if (what == "open-files" && w.size() == 3) {
-      if (openFileCount() != std::atoi(w[2].c_str()))
-        fail(lineNumber, "the plug-in has " + std::to_string(openFileCount()) + " files open");
-    } else if (what == "whole-error-lines" && w.size() == 2) {
-      if (brokenErrorWrites() != 0)
-        fail(lineNumber, std::to_string(brokenErrorWrites()) + " error writes were not one whole line");
-    } else if (what == "errors" && w.size() == 3) {
-      if (errorLines != std::atoi(w[2].c_str()))
-        fail(lineNumber, std::to_string(errorLines) + " error lines");
+        fail(currentLine, w[2] + ": expected " + escaped(w[3]) + ", found " +
+                              (bytes ? escaped(*bytes) : std::string("no file")));
+    } else if (what == "missing") {
+      if (needs(1, "expect missing PATH") && fs::exists(w[2])) fail(currentLine, w[2] + " exists");
+    } else if (what == "open-files") {
+      if (!needs(1, "expect open-files N")) return;
+      const long long n = numberAt(w, 2, 0, 1000);
+      if (mistake.empty() && openFileCount() != n)
+        fail(currentLine, "expected " + w[2] + " open files, the plug-in has " + std::to_string(openFileCount()));
+    } else if (what == "whole-error-lines") {
+      if (needs(0, "expect whole-error-lines") && brokenErrorWrites() != 0)
+        fail(currentLine, std::to_string(brokenErrorWrites()) + " error writes were not one whole line");
+    } else if (what == "errors") {
+      if (!needs(1, "expect errors N")) return;
+      const long long n = numberAt(w, 2, 0, 1000000);
+      if (!mistake.empty()) return;
+      if (errorLines != n) fail(currentLine, "expected " + w[2] + " error lines, found " + std::to_string(errorLines));
       errorLines = 0;
     } else {
-      fail(lineNumber, "unknown expectation");
+      mistake = "unknown expectation \"" + what + "\": worn, bare, file, missing, errors, open-files, whole-error-lines";
     }
   }
+  int currentLine = 0;
 };
 
 std::string freshGameFolder() {
@@ -350,7 +482,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   fs::current_path(folder);
   fs::create_directories("Quorvantellisade");
 
-  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt};
+  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, 0};
   player.errorFile = (fs::path(folder) / "stderr.txt").string();
   startErrorCapture(player.errorFile);
   player.newGame();
@@ -364,15 +496,18 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> words;
-    if (!splitWords(line, words)) {
-      player.fail(lineNumber, "unterminated text");
+    std::vector<bool> quoted;
+    std::string error;
+    if (!splitWords(line, words, quoted, error)) {
+      player.fail(lineNumber, error);
       status = 2;
       break;
     }
     if (words.empty()) continue;
     player.say("> " + line.substr(line.find_first_not_of(" \t")));
-    if (!player.run(lineNumber, words)) {
-      player.fail(lineNumber, "unknown step");
+    player.currentLine = lineNumber;
+    if (!player.run(words, quoted)) {
+      player.fail(lineNumber, player.mistake);
       status = 2;
       break;
     }
@@ -402,11 +537,26 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
     else if (arg == "--game-folder" && i + 1 < argc) options.gameFolder = argv[++i];
     else if (arg == "--keep") options.keepGameFolder = true;
-    else if (arg.starts_with("--")) {
+    else if (arg == "--help" || arg == "-h") {
+      std::printf("usage: %s [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...\n"
+                  "  Plays each scenario file against the plug-in and prints its trace.\n"
+                  "  --plugin PATH      the plug-in to load (default: %s)\n"
+                  "  --game-folder DIR  play in DIR instead of a fresh temporary folder\n"
+                  "  --keep             keep the temporary folder\n"
+                  "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played.\n",
+                  argv[0], defaultPluginPath);
+      return 0;
+    } else if (arg.starts_with("--")) {
       std::fprintf(stderr,
                    "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...\n", argv[0]);
       return 2;
     } else scenarios.push_back(arg);
+  }
+  if (scenarios.empty()) {
+    std::fprintf(stderr, "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...\n"
+                         "plays scenario files against the plug-in and prints their traces (see "
+                         "sim/scenario.h for the steps)\n", argv[0]);
+    return 2;
   }
   int worst = 0;
   for (const std::string& s : scenarios) {

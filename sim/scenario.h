@@ -29,6 +29,9 @@
 //   toggle-forever KEY       release KEY every other frame until the process is killed
 //   expect open-files N      the plug-in holds N files open now
 //   expect whole-error-lines every error write so far held exactly one whole line
+//
+// ASSET is belt, cup, front_cup, a "quoted asset name" or a 0x hash. Numbers are decimal or
+// 0x hex. A step that cannot be played as written stops the scenario with its line number.
 #pragma once
 
 #include <cstdio>
@@ -43,7 +46,7 @@ struct ScenarioOptions {
 };
 
 // Plays the scenario file, writing the trace to `trace`. Returns 0 when every expectation
-// held, 1 when one failed, 2 when the scenario could not be read.
+// held, 1 when one failed, 2 when the scenario could not be read or has a mistake.
 int playScenario(const std::string& scenarioPath, const ScenarioOptions& options,
                  std::FILE* trace);
 
