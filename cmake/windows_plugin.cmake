@@ -7,7 +7,9 @@ set(SCRIPT_HOOK_DEF ${PROJECT_SOURCE_DIR}/host/ScriptHookRDR2.def)
 set(SCRIPT_HOOK_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2.a)
 add_custom_command(
   OUTPUT ${SCRIPT_HOOK_IMPLIB}
-  COMMAND ${MINGW_DLLTOOL} -d ${SCRIPT_HOOK_DEF} -l ${SCRIPT_HOOK_IMPLIB} -D ScriptHookRDR2.dll
+  # dlltool's own temporary files go to the build folder, not /tmp.
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
+    ${MINGW_DLLTOOL} -d ${SCRIPT_HOOK_DEF} -l ${SCRIPT_HOOK_IMPLIB} -D ScriptHookRDR2.dll
   DEPENDS ${SCRIPT_HOOK_DEF}
   COMMENT "Import library for ScriptHookRDR2.dll")
 add_custom_target(script_hook_implib DEPENDS ${SCRIPT_HOOK_IMPLIB})
@@ -68,11 +70,30 @@ quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/packaging/README.txt
   ${PACKAGE_STAGE}/README.txt)
 # The plug-in never creates the state file, so the package brings it, unequipped.
 file(WRITE ${PACKAGE_STAGE}/Quorvantellisade.dat "0\r\n")
+quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/LICENSE ${PACKAGE_STAGE}/LICENSE)
+
+# The .asi links parts of the compiler's runtime statically (the C runtime's start-up code,
+# libgcc, libstdc++, winpthreads); their notices travel with it, taken whole from the copyright
+# files of the Debian packages they were built from.
+set(RUNTIME_COPYRIGHTS
+  /usr/share/doc/mingw-w64-x86-64-dev/copyright
+  /usr/share/doc/gcc-mingw-w64-base/copyright)
+set(notices "Third-party notices for Quorvantellisade.asi\n\nQuorvantellisade.asi is linked with parts of the runtime libraries of its compiler,\nmingw-w64 and GCC. Their copyright and licence texts follow, as Debian ships them.\n")
+foreach(copyright ${RUNTIME_COPYRIGHTS})
+  if(NOT EXISTS ${copyright})
+    message(FATAL_ERROR "${copyright} is missing: run scripts/setup")
+  endif()
+  file(READ ${copyright} text)
+  string(APPEND notices "\n==============================================================================\n${copyright}\n==============================================================================\n\n${text}")
+endforeach()
+string(REPLACE "\n" "\r\n" notices "${notices}")
+file(WRITE ${PACKAGE_STAGE}/THIRD-PARTY-NOTICES.txt "${notices}")
 
 install(FILES $<TARGET_FILE:Quorvantellisade> DESTINATION .)
 install(FILES ${PACKAGE_STAGE}/Quorvantellisade.ini ${PACKAGE_STAGE}/Quorvantellisade.dat
   DESTINATION Quorvantellisade)
 install(FILES ${PACKAGE_STAGE}/README.txt DESTINATION . RENAME Quorvantellisade-README.txt)
+install(FILES ${PACKAGE_STAGE}/LICENSE ${PACKAGE_STAGE}/THIRD-PARTY-NOTICES.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME Quorvantellisade-${PROJECT_VERSION})

@@ -1,10 +1,13 @@
-# Sourced by the scripts that run Windows programs under Wine: one private WINEPREFIX per run
-# (made once, reused by every program of the run, removed at exit) and quiet Wine.
+# Sourced by the scripts that run Windows programs under Wine: one private folder per run that
+# holds the WINEPREFIX (made once, reused by every program of the run) and Wine's own
+# temporary files (its server's lock folder among them), all removed at exit; quiet Wine.
 export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ]; then
-  WINEPREFIX=$(mktemp -d /tmp/quorvantellisade-wine-XXXXXX)
-  export WINEPREFIX
-  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+  QUORVANTELLISADE_WINE_WORK=$(mktemp -d /tmp/quorvantellisade-wine-XXXXXX)
+  mkdir -p "$QUORVANTELLISADE_WINE_WORK/tmp"
+  WINEPREFIX=$QUORVANTELLISADE_WINE_WORK/prefix
+  export WINEPREFIX QUORVANTELLISADE_WINE_WORK
+  trap 'TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" wineserver -k >/dev/null 2>&1 || true; rm -rf "$QUORVANTELLISADE_WINE_WORK"' EXIT
 fi
 
 wine_program() { command -v wine64 >/dev/null 2>&1 && echo wine64 || echo wine; }
@@ -13,4 +16,7 @@ wine_program() { command -v wine64 >/dev/null 2>&1 && echo wine64 || echo wine; 
 winepath_of() { printf 'Z:%s' "$(realpath "$1" | tr '/' '\\')"; }
 
 # Runs a Windows program; its console output comes back with LF line ends.
-run_under_wine() { "$(wine_program)" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+run_under_wine() {
+  TMPDIR="${QUORVANTELLISADE_WINE_WORK:-${TMPDIR:-/tmp}}/tmp" "$(wine_program)" "$@" 2>/dev/null | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}

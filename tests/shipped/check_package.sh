@@ -9,7 +9,7 @@ source "$root/scripts/wine_env.sh"
 
 fail() { echo "package: $*" >&2; exit 1; }
 
-expected=$'Quorvantellisade-README.txt\nQuorvantellisade.asi\nQuorvantellisade/\nQuorvantellisade/Quorvantellisade.dat\nQuorvantellisade/Quorvantellisade.ini'
+expected=$'LICENSE\nQuorvantellisade-README.txt\nQuorvantellisade.asi\nQuorvantellisade/\nQuorvantellisade/Quorvantellisade.dat\nQuorvantellisade/Quorvantellisade.ini\nTHIRD-PARTY-NOTICES.txt'
 listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "unexpected layout:"$'\n'"$listing"
 
@@ -21,7 +21,10 @@ unzip -q "$zip" -d "$game"
   fail "Quorvantellisade.dat must hold 0 and CR LF"
 cmp -s "$game/Quorvantellisade.asi" "$root/build/windows/Quorvantellisade.asi" ||
   fail "the packaged .asi is not the one just built"
-for text in Quorvantellisade-README.txt Quorvantellisade/Quorvantellisade.ini; do
+grep -q "MIT License" "$game/LICENSE" || fail "LICENSE is not the project's licence"
+grep -q "winpthreads" "$game/THIRD-PARTY-NOTICES.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$game/THIRD-PARTY-NOTICES.txt" ||
+  fail "THIRD-PARTY-NOTICES.txt lacks the runtime's notices"
+for text in Quorvantellisade-README.txt Quorvantellisade/Quorvantellisade.ini LICENSE THIRD-PARTY-NOTICES.txt; do
   # Every line, the last included, ends in CR LF.
   [ "$(grep -c '' "$game/$text")" = "$(grep -c $'\r$' "$game/$text")" ] &&
     [ "$(tail -c1 "$game/$text" | od -An -tx1 | tr -d ' ')" = "0a" ] || fail "$text has a line without CR LF"

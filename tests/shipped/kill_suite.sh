@@ -21,7 +21,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chown "$user" "$work"
   as_user=(runuser -u "$user" --)
 fi
-run() { "${as_user[@]}" env HOME="$work" WINEPREFIX="$work/prefix" WINEDEBUG=-all "$@"; }
+run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all "$@"; }
 cleanup() {
   run wineserver -k >/dev/null 2>&1 || true
   chmod -R u+w "$work" 2>/dev/null || true
@@ -33,7 +33,7 @@ wine_binary=/usr/lib/wine/wine64
 [ -x "$wine_binary" ] || wine_binary=$(command -v wine64 || command -v wine)
 
 # The programs, copied where the unprivileged user can read them.
-run mkdir -p "$work/bin"
+run mkdir -p "$work/bin" "$work/tmp"
 for f in Quorvantellisade.asi ScriptHookRDR2.dll quorvantellisade-sim.exe quorvantellisade-killtest.exe; do
   run cp "$win/$f" "$work/bin/"
 done
