@@ -1,14 +1,22 @@
 # Sourced by the scripts that run Windows programs under Wine: one private folder per run that
 # holds the WINEPREFIX (made once, reused by every program of the run) and Wine's own
 # temporary files (its server's lock folder among them), all removed at exit; quiet Wine.
+# A script with an EXIT trap of its own calls wine_cleanup in it.
 export WINEDEBUG=-all
+wine_own_work=
 if [ -z "${WINEPREFIX:-}" ]; then
   QUORVANTELLISADE_WINE_WORK=$(mktemp -d /tmp/quorvantellisade-wine-XXXXXX)
   mkdir -p "$QUORVANTELLISADE_WINE_WORK/tmp"
   WINEPREFIX=$QUORVANTELLISADE_WINE_WORK/prefix
   export WINEPREFIX QUORVANTELLISADE_WINE_WORK
-  trap 'TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" wineserver -k >/dev/null 2>&1 || true; rm -rf "$QUORVANTELLISADE_WINE_WORK"' EXIT
+  wine_own_work=$QUORVANTELLISADE_WINE_WORK
 fi
+wine_cleanup() {
+  [ -n "$wine_own_work" ] || return 0
+  TMPDIR="$wine_own_work/tmp" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$wine_own_work"
+}
+trap wine_cleanup EXIT
 
 wine_program() { command -v wine64 >/dev/null 2>&1 && echo wine64 || echo wine; }
 

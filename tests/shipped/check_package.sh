@@ -14,7 +14,7 @@ listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "unexpected layout:"$'\n'"$listing"
 
 game=$(mktemp -d /tmp/quorvantellisade-install-XXXXXX)
-trap 'rm -rf "$game"' EXIT
+trap 'rm -rf "$game"; wine_cleanup' EXIT
 unzip -q "$zip" -d "$game"
 
 [ "$(od -An -tx1 "$game/Quorvantellisade/Quorvantellisade.dat" | tr -d ' \n')" = "300d0a" ] ||

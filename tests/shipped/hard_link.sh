@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/wine_env.sh"
 game=$(mktemp -d /tmp/quorvantellisade-link-XXXXXX)
-trap 'rm -rf "$game"' EXIT
+trap 'rm -rf "$game"; wine_cleanup' EXIT
 state=$game/Quorvantellisade/Quorvantellisade.dat
 status=0
 for before in '0\r\nkeep\r\n' '0\nkeep\n'; do

@@ -21,7 +21,7 @@ golden=$root/tests/scenarios/golden
 source "$root/scripts/wine_env.sh"
 
 out=$(mktemp -d /tmp/quorvantellisade-traces-XXXXXX)
-trap 'rm -rf "$out"' EXIT
+trap 'rm -rf "$out"; wine_cleanup' EXIT
 mkdir -p "$out/native" "$out/wine" "$golden"
 scenarios=("$root"/tests/scenarios/*.scn)
 
