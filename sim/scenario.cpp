@@ -67,6 +67,11 @@ const StepForm stepForms[] = {
     {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true},
     {"press", 1, 1, "press KEY (a virtual-key code)", true},
     {"player", 1, 1, "player HANDLE", false},
+    {"weapon-object", 1, 1, "weapon-object HANDLE", false},
+    {"weapon-hash", 1, 1, "weapon-hash HASH", false},
+    {"piece-count", 1, 1, "piece-count N|off", false},
+    {"dirty-results", 1, 1, "dirty-results on|off", false},
+    {"clock-per-read", 1, 1, "clock-per-read N", false},
     {"wear", 1, 2, "wear ASSET [CATEGORY]", false},
     {"takeoff", 1, 1, "takeoff ASSET", false},
     {"echo", 0, 1000, "echo TEXT", false},
@@ -369,6 +374,22 @@ struct Player {
     } else if (step == "player") {
       const long long handle = numberAt(w, 1, int32Min, int32Max);
       if (mistake.empty()) g.player = static_cast<std::int32_t>(handle);
+    } else if (step == "weapon-object") {
+      const long long handle = numberAt(w, 1, int32Min, int32Max);
+      if (mistake.empty()) g.weaponObject = static_cast<std::int32_t>(handle);
+    } else if (step == "weapon-hash") {
+      const long long hash = numberAt(w, 1, int32Min, uint32Max);
+      if (mistake.empty()) g.weaponHash = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
+    } else if (step == "piece-count") {
+      g.pieceCountOverridden = w[1] != "off";
+      if (g.pieceCountOverridden) g.pieceCountOverride = static_cast<std::int32_t>(numberAt(w, 1, int32Min, int32Max));
+    } else if (step == "dirty-results") {
+      if (w[1] != "on" && w[1] != "off") mistake = "dirty-results takes on or off, not " + w[1];
+      // Every result slot then carries ones in its high half, which the plug-in must ignore.
+      g.resultHighHalf = w[1] == "on" ? 0xFFFFFFFF00000000ull : 0;
+    } else if (step == "clock-per-read") {
+      const long long perRead = numberAt(w, 1, int32Min, int32Max);
+      if (mistake.empty()) g.gameClockStepPerRead = static_cast<std::int32_t>(perRead);
     } else if (step == "wear") {
       const std::uint32_t drawable = assetAt(w, quoted, 1);
       if (mistake.empty()) wear(g.player, drawable, w.size() == 3 ? w[2] : "");

@@ -13,6 +13,10 @@
 //   clock N | clock-step N   set the game clock, or how far it moves each frame
 //   release KEY | press KEY  deliver a key-up or key-down message
 //   player N                 the player's character handle from now on
+//   weapon-object N | weapon-hash N   what weaponObjectAtSlot answers, what weaponAtSlot writes
+//   piece-count N|off        outfitPieceCount answers N (0 and negative included), or the truth
+//   dirty-results on|off     every result slot's high half all ones, or zero
+//   clock-per-read N         the game clock also moves on by N after every gameTimer answer
 //   wear ASSET [CATEGORY]    put a piece on the player; ASSET is a name or 0xHASH
 //   takeoff ASSET            take it off
 //   echo TEXT                print a line into the trace
