@@ -38,7 +38,7 @@ std::string exactFloat(float value) {
 
 std::string describe(const GameCall& call) {
   std::string text(call.name());
-  if (call.function->fn == Fn::unknown) {
+  if (!call.function->known) {
     char hex[32];
     std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(call.hash));
     text += hex;
@@ -85,15 +85,18 @@ std::string describe(const GameCall& call) {
     text += buffer;
   }
   text += ')';
-  if (call.function->fn == Fn::hashName || call.function->fn == Fn::outfitPieceCount ||
-      call.function->fn == Fn::gameTimer || call.function->fn == Fn::playerCharacter ||
-      call.function->fn == Fn::weaponObjectAtSlot) {
-    char buffer[32];
-    if (call.function->fn == Fn::hashName)
-      std::snprintf(buffer, sizeof buffer, " -> 0x%08X", static_cast<std::uint32_t>(call.result));
-    else
-      std::snprintf(buffer, sizeof buffer, " -> %d", static_cast<std::int32_t>(call.result));
-    text += buffer;
+  char result[32];
+  switch (call.function->result) {
+    case Shown::hash:
+      std::snprintf(result, sizeof result, " -> 0x%08X", static_cast<std::uint32_t>(call.result));
+      text += result;
+      break;
+    case Shown::integer:
+      std::snprintf(result, sizeof result, " -> %d", static_cast<std::int32_t>(call.result));
+      text += result;
+      break;
+    case Shown::nothing:
+      break;
   }
   return text;
 }

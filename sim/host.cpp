@@ -22,7 +22,7 @@ void stopScript(Game& g) {
 
 std::string nameOf(std::uint64_t hash) {
   const KnownFunction& f = knownFunction(hash);
-  if (f.fn != Fn::unknown) return std::string(f.name);
+  if (f.known) return std::string(f.name);
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(hash));
   return text;
@@ -172,7 +172,7 @@ std::uint64_t* nativeCall() {
     return &g.resultSlot;
   }
   const sim::KnownFunction& known = *g.building.function;
-  if (known.fn != sim::Fn::unknown && g.building.slots.size() != known.slots.size())
+  if (known.known && g.building.slots.size() != known.slots.size())
     sim::breach(sim::Breach::wrongSlotCount, g.frame,
                 std::string(known.name) + " with " + std::to_string(g.building.slots.size()) +
                     " slots, not " + std::to_string(known.slots.size()));

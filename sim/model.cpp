@@ -60,68 +60,82 @@ void fileModelCategories(Game& g) {
   for (const Filing& f : filings) g.categoryOfDrawable[f.drawable] = jenkinsHash(f.category);
 }
 
-std::uint64_t answer(Game& g, GameCall& call) {
-  const std::vector<std::uint64_t>& s = call.slots;
-  // A call pushed with fewer slots than the function takes is answered as unknown.
-  if (s.size() != call.function->slots.size()) return 0;
-  auto i32 = [&](std::size_t i) { return static_cast<std::int32_t>(s[i]); };
-  auto u32 = [&](std::size_t i) { return static_cast<std::uint32_t>(s[i]); };
-  switch (call.function->fn) {
-    case Fn::gameTimer: {
-      auto now = static_cast<std::uint32_t>(g.gameClock);
-      g.gameClock = static_cast<std::int32_t>(now + static_cast<std::uint32_t>(g.gameClockStepPerRead));
-      return now;
-    }
-    case Fn::playerCharacter:
-      return static_cast<std::uint32_t>(g.player);
-    case Fn::hashName: {
-      const char* name = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(s[0]));
-      call.nameArgument = name;
-      return jenkinsHash(name);
-    }
-    case Fn::removeOutfitCategory:
-      std::erase_if(g.outfits[i32(0)], [&](const Piece& p) { return p.category == u32(1); });
-      return 0;
-    case Fn::applyOutfitAssets:
-      putOn(g, i32(0), Piece{u32(1), u32(2), u32(3), u32(4), 0});
-      return 0;
-    case Fn::refreshCharacterLook:
-      ++g.refreshes[i32(0)];
-      return 0;
-    case Fn::weaponObjectAtSlot:
-      return i32(1) == 2 ? static_cast<std::uint32_t>(g.weaponObject) : 0;
-    case Fn::attachObjectToCharacter: {
-      Attachment a;
-      a.object = i32(0);
-      a.character = i32(1);
-      a.bone = i32(2);
-      for (int k = 0; k < 3; ++k) a.offset[k] = call.real(3 + k);
-      for (int k = 0; k < 3; ++k) a.rotation[k] = call.real(6 + k);
-      for (int k = 0; k < 8; ++k) a.flags[k] = i32(9 + k);
-      g.attachments.push_back(a);
-      return 0;
-    }
-    case Fn::weaponAtSlot:
-      write32(s[1], static_cast<std::uint32_t>(g.weaponHash));
-      return 0;
-    case Fn::outfitPieceCount:
-      return static_cast<std::uint32_t>(pieceCount(g, i32(0)));
-    case Fn::outfitPieceAssets: {
-      const std::vector<Piece>& pieces = g.outfits[i32(0)];
-      Piece p;
-      if (i32(1) >= 0 && static_cast<std::size_t>(i32(1)) < pieces.size()) p = pieces[i32(1)];
-      write32(s[2], p.drawable);
-      write32(s[3], p.albedo);
-      write32(s[4], p.normal);
-      write32(s[5], p.material);
-      return 0;
-    }
-    case Fn::gameFunctionE9BD:
-    case Fn::gameFunction1B7C:
-    case Fn::unknown:
-      return 0;
-  }
+namespace {
+std::int32_t i32(const GameCall& call, std::size_t i) { return static_cast<std::int32_t>(call.slots[i]); }
+std::uint32_t u32(const GameCall& call, std::size_t i) { return static_cast<std::uint32_t>(call.slots[i]); }
+}  // namespace
+
+std::uint64_t answerGameTimer(Game& g, GameCall&) {
+  auto now = static_cast<std::uint32_t>(g.gameClock);
+  g.gameClock = static_cast<std::int32_t>(now + static_cast<std::uint32_t>(g.gameClockStepPerRead));
+  return now;
+}
+
+std::uint64_t answerPlayerCharacter(Game& g, GameCall&) { return static_cast<std::uint32_t>(g.player); }
+
+std::uint64_t answerHashName(Game&, GameCall& call) {
+  const char* name = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[0]));
+  call.nameArgument = name;
+  return jenkinsHash(name);
+}
+
+std::uint64_t answerRemoveOutfitCategory(Game& g, GameCall& call) {
+  std::erase_if(g.outfits[i32(call, 0)], [&](const Piece& p) { return p.category == u32(call, 1); });
   return 0;
+}
+
+std::uint64_t answerApplyOutfitAssets(Game& g, GameCall& call) {
+  putOn(g, i32(call, 0), Piece{u32(call, 1), u32(call, 2), u32(call, 3), u32(call, 4), 0});
+  return 0;
+}
+
+std::uint64_t answerRefreshCharacterLook(Game& g, GameCall& call) {
+  ++g.refreshes[i32(call, 0)];
+  return 0;
+}
+
+std::uint64_t answerWeaponObjectAtSlot(Game& g, GameCall& call) {
+  return i32(call, 1) == 2 ? static_cast<std::uint32_t>(g.weaponObject) : 0;
+}
+
+std::uint64_t answerAttachObjectToCharacter(Game& g, GameCall& call) {
+  Attachment a;
+  a.object = i32(call, 0);
+  a.character = i32(call, 1);
+  a.bone = i32(call, 2);
+  for (int k = 0; k < 3; ++k) a.offset[k] = call.real(static_cast<std::size_t>(3 + k));
+  for (int k = 0; k < 3; ++k) a.rotation[k] = call.real(static_cast<std::size_t>(6 + k));
+  for (int k = 0; k < 8; ++k) a.flags[k] = i32(call, static_cast<std::size_t>(9 + k));
+  g.attachments.push_back(a);
+  return 0;
+}
+
+std::uint64_t answerWeaponAtSlot(Game& g, GameCall& call) {
+  write32(call.slots[1], static_cast<std::uint32_t>(g.weaponHash));
+  return 0;
+}
+
+std::uint64_t answerOutfitPieceCount(Game& g, GameCall& call) {
+  return static_cast<std::uint32_t>(pieceCount(g, i32(call, 0)));
+}
+
+std::uint64_t answerOutfitPieceAssets(Game& g, GameCall& call) {
+  const std::vector<Piece>& pieces = g.outfits[i32(call, 0)];
+  Piece p;
+  const std::int32_t index = i32(call, 1);
+  if (index >= 0 && static_cast<std::size_t>(index) < pieces.size()) p = pieces[static_cast<std::size_t>(index)];
+  write32(call.slots[2], p.drawable);
+  write32(call.slots[3], p.albedo);
+  write32(call.slots[4], p.normal);
+  write32(call.slots[5], p.material);
+  return 0;
+}
+
+std::uint64_t answer(Game& g, GameCall& call) {
+  // A call with another number of slots than the function takes is a breach the host has
+  // already reported; it changes nothing.
+  if (call.slots.size() != call.function->slots.size() || call.function->answer == nullptr) return 0;
+  return call.function->answer(g, call);
 }
 
 std::vector<Piece>& worn(std::int32_t character) { return game().outfits[character]; }
