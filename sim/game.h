@@ -99,6 +99,7 @@ struct Game {
   std::function<void(const GameCall&)> onCall;  // told of every call as it completes
   std::function<void()> onTickRead;  // run once, inside the next GetTickCount, then dropped
   std::function<void()> onCallBegin;  // told at every nativeInit, before the call is built
+  std::function<void(const HostEvent&)> onHostEvent;  // told of every host event as recorded
 
   // The call being built between nativeInit and nativeCall.
   bool callOpen = false;

@@ -49,7 +49,9 @@ Game& game() { return *installed; }
 bool gameInstalled() { return installed != nullptr; }
 
 void record(HostEvent::Kind kind, std::uint64_t value) {
-  game().hostEvents.push_back({kind, value});
+  Game& g = game();
+  g.hostEvents.push_back({kind, value});
+  if (g.onHostEvent) g.onHostEvent(g.hostEvents.back());
 }
 
 ScopedGame::ScopedGame() : own(new Game), previous(installed) {

@@ -272,7 +272,37 @@ struct Player {
     game.reset();
     game.emplace();
     (*game)->onCallBegin = [this] { noteChanges(); };
-    (*game)->onCall = [this](const GameCall& call) { notes.push_back("  " + describe(call)); };
+    (*game)->onCall = [this](const GameCall& call) {
+      notes.push_back("  " + describe(call));
+      if (!options.slots) return;
+      std::string line = "    slots";
+      char hex[24];
+      for (std::uint64_t slot : call.slots) {
+        std::snprintf(hex, sizeof hex, " %016llX", static_cast<unsigned long long>(slot));
+        line += hex;
+      }
+      std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(call.result));
+      notes.push_back(line + (call.slots.empty() ? " none" : "") + ", result " + hex);
+    };
+    if (options.host) (*game)->onHostEvent = [this](const HostEvent& e) { noteHostEvent(e); };
+  }
+
+  // The host events a mod author may want to see beside the game calls.
+  void noteHostEvent(const HostEvent& e) {
+    using Kind = HostEvent::Kind;
+    const std::string v = std::to_string(e.value);
+    switch (e.kind) {
+      case Kind::scriptWait: notes.push_back("  host: scriptWait(" + v + ")"); break;
+      case Kind::scriptRegister: notes.push_back("  host: scriptRegister"); break;
+      case Kind::scriptUnregister: notes.push_back("  host: scriptUnregister"); break;
+      case Kind::keyboardHandlerRegister: notes.push_back("  host: keyboardHandlerRegister"); break;
+      case Kind::keyboardHandlerUnregister: notes.push_back("  host: keyboardHandlerUnregister"); break;
+      case Kind::entry: notes.push_back("  host: DllMain reason " + v); break;
+      case Kind::profileRead: notes.push_back("  host: GetPrivateProfileIntA"); break;
+      case Kind::nativeInit:
+      case Kind::nativePush64:
+      case Kind::nativeCall: break;  // the calls show as lines of their own
+    }
   }
 
   // Prints a frame's calls, error lines, faults and state-file changes, in the order they
@@ -532,6 +562,9 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
       status = 2;
       break;
     }
+    // What a step did outside any frame (the host events of a load, say) shows under it.
+    for (const std::string& note : player.notes) player.say(note);
+    player.notes.clear();
   }
   player.unload();
   player.faultHook.reset();
@@ -558,12 +591,16 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
     else if (arg == "--game-folder" && i + 1 < argc) options.gameFolder = argv[++i];
     else if (arg == "--keep") options.keepGameFolder = true;
+    else if (arg == "--slots") options.slots = true;
+    else if (arg == "--host") options.host = true;
     else if (arg == "--help" || arg == "-h") {
-      std::printf("usage: %s [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...\n"
+      std::printf("usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...\n"
                   "  Plays each scenario file against the plug-in and prints its trace.\n"
                   "  --plugin PATH      the plug-in to load (default: %s)\n"
                   "  --game-folder DIR  play in DIR instead of a fresh temporary folder\n"
                   "  --keep             keep the temporary folder\n"
+                  "  --slots            add every call's 64-bit argument slots and result slot, in hex\n"
+                  "  --host             add the host events: waits, registrations, entry calls\n"
                   "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played.\n",
                   argv[0], defaultPluginPath);
       return 0;

@@ -47,6 +47,8 @@ struct ScenarioOptions {
   std::string pluginPath;  // the plug-in to load
   std::string gameFolder;  // working directory; a fresh temporary folder when empty
   bool keepGameFolder = false;
+  bool slots = false;  // the trace adds every call's 64-bit slots and result slot in hex
+  bool host = false;   // the trace adds the host events: waits, registrations, entry calls
 };
 
 // Plays the scenario file, writing the trace to `trace`. Returns 0 when every expectation
@@ -55,7 +57,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
                  std::FILE* trace);
 
 // The runner's command line, the same in both builds:
-//   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...
+//   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...
 int scenarioMain(int argc, char** argv, const char* defaultPluginPath);
 
 }  // namespace sim
