@@ -15,6 +15,7 @@ add_library(quorvantellisade_sim STATIC
   sim/file_call_names.cpp
   sim/protocol.cpp
   sim/profile_reader.cpp
+  sim/profile_rules.cpp
   sim/plugin_loader.cpp
   sim/scenario.cpp
   sim/host_platform_posix.cpp

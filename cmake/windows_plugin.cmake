@@ -103,7 +103,7 @@ include(CPack)
 
 # The differential tests against Windows' own INI reader and text mode, run under Wine.
 add_executable(quorvantellisade-differential tests/windows/windows_differential.cpp
-  state/number_file.cpp state/file_update.cpp host/win32/platform_files.cpp)
+  state/number_file.cpp state/file_update.cpp host/win32/platform_files.cpp sim/profile_rules.cpp)
 target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/host/win32)
 # It supplies the one host call the state file's code makes itself.

@@ -15,7 +15,9 @@ TEST(ProfileReader, ReadsTheHotkeyAsWindowsDoes) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     std::filesystem::create_directory(dir.path / "Quorvantellisade");
-    if (c.bytes != nullptr) test::writeBytes(dir.file("Quorvantellisade/Quorvantellisade.ini"), c.bytes);
+    const std::string file = dir.file("Quorvantellisade/Quorvantellisade.ini");
+    if (c.form == test::Form::folder) std::filesystem::create_directory(file);
+    else if (c.bytes != nullptr) test::writeBytes(file, test::profileFileBytes(c));
     // The path is taken as the plug-in gives it: ".\" and a forward slash.
     std::string path = dir.path.string() + "\\Quorvantellisade/Quorvantellisade.ini";
     EXPECT_EQ(GetPrivateProfileIntA("GENERAL", "EQUIP_UNEQUIP_HOLSTER_KEY", c.defaultValue,

@@ -1,6 +1,9 @@
 // Holds the native stand-ins to Windows' own code, run under Wine beside the native tests:
 //   - the INI table, read by the real GetPrivateProfileIntA: every row must give what the
 //     native stand-in gives (the table's expected value, checked natively by the unit tests);
+//   - 5000 generated INI files, each read by the real GetPrivateProfileIntA and by the
+//     stand-in's rules (sim/profile_rules.cpp, built in): every answer must agree, and a
+//     disagreement is printed with the file's bytes, to become a table row;
 //   - generated state files, read by Windows' own text mode (an ifstream in text mode,
 //     std::getline, >> into an int) and by the plug-in's portable reader: every line, the
 //     buffer a failed read leaves, and every number must agree.
@@ -18,6 +21,7 @@
 #include "state/number_file.h"
 #include "state/file_update.h"
 #include "state/text_file.h"
+#include "sim/profile_rules.h"
 #include "tests/profile_cases.h"
 
 // The portable reader's file code links against the number file, whose reader yields; it is
@@ -39,7 +43,9 @@ int checkProfileTable() {
   for (const test::ProfileCase& c : test::profileCases) {
     ++rows;
     DeleteFileA(path);
-    if (c.bytes != nullptr) writeBytes(path, c.bytes);
+    RemoveDirectoryA(path);
+    if (c.form == test::Form::folder) CreateDirectoryA(path, nullptr);
+    else if (c.bytes != nullptr) writeBytes(path, test::profileFileBytes(c));
     UINT got = GetPrivateProfileIntA("GENERAL", "EQUIP_UNEQUIP_HOLSTER_KEY", c.defaultValue, path);
     if (got != c.expected) {
       std::printf("INI differs: %s: Windows gives %u, the stand-in %u\n", c.what, got, c.expected);
@@ -47,6 +53,7 @@ int checkProfileTable() {
     }
   }
   DeleteFileA(path);
+  RemoveDirectoryA(path);
   RemoveDirectoryA("Quorvantellisade");
   std::printf("INI table: %d of %d rows agree with Windows' GetPrivateProfileIntA\n",
               rows - failures, rows);
@@ -148,8 +155,82 @@ int checkStateFiles(int files) {
 
 }  // namespace
 
+// A random INI file of the kinds a player or a tool may write: sections and keys in any case
+// and spacing, headers without their ']', comments, quotes, signs, 0x/0X/0o/0b prefixes,
+// zero padding past the reader's buffer, control bytes, three kinds of line end and four
+// encodings.
+std::string generatedIni(std::mt19937& random) {
+  auto pick = [&](std::initializer_list<const char*> choices) {
+    return std::string(*(choices.begin() + random() % choices.size()));
+  };
+  const std::string end = pick({"\r\n", "\r\n", "\n", "\r"});
+  std::string text;
+  const int lines = static_cast<int>(random() % 7) + 1;
+  for (int l = 0; l < lines; ++l) {
+    switch (random() % 6) {
+      case 0:
+        text += pick({"", " ", "\t"}) + "[" + pick({"GENERAL", "general", " GENERAL ", "GENERAL", "OTHER", "GEN]ERAL"}) +
+                pick({"]", "]", "]", "", "]x", "] ;c"}) + end;
+        break;
+      case 1:
+        text += pick({";", "#", "", " "}) + pick({"a comment", "EQUIP_UNEQUIP_HOLSTER_KEY=9"}) + end;
+        break;
+      default: {
+        std::string value;
+        const std::string sign = pick({"", "", "-", "+", " -", "+-"});
+        const std::string prefix = pick({"", "", "", "0x", "0X", "0o", "0b", "0"});
+        std::string digits = std::to_string(random() % (random() % 2 == 0 ? 300 : 0xFFFFFFFFu));
+        if (prefix == "0x") digits = pick({"79", "fF", "1A", "zz", "FFFFFFFF1"});
+        if (prefix == "0b") digits = pick({"101", "2", "111111111111111111111111111111111"});
+        if (prefix == "0o") digits = pick({"17", "8", "777"});
+        const std::string padding(random() % 4 == 0 ? random() % 34 : 0, '0');
+        value = sign + prefix + padding + digits + pick({"", "", "abc", " 5", ";c", "\x01"});
+        const std::string quote = pick({"", "", "\"", "'", "\"x"});
+        if (quote == "\"x") value = "\"" + value;
+        else value = quote + pick({"", " ", "\x01"}) + value + quote;
+        text += pick({"", " ", "\t"}) + pick({"EQUIP_UNEQUIP_HOLSTER_KEY", "equip_unequip_holster_key", "OTHER_KEY"}) +
+                pick({"=", " = ", "\v=\f", "==", " "}) + pick({"", "", "\x01"}) + value + pick({"", " ", "\t"}) +
+                end;
+      }
+    }
+  }
+  switch (random() % 8) {
+    case 0: return "\xEF\xBB\xBF" + text;
+    case 1:
+    case 2: {
+      test::ProfileCase c{"", text.c_str(), 1, 0, random() % 2 == 0 ? test::Form::utf16le : test::Form::utf16be};
+      return test::profileFileBytes(c);
+    }
+    default: return text;
+  }
+}
+
+int checkGeneratedIniFiles(int files) {
+  CreateDirectoryA("Quorvantellisade", nullptr);
+  const char* path = ".\\Quorvantellisade/Quorvantellisade.ini";
+  std::mt19937 random(20261230);
+  int failures = 0;
+  for (int i = 0; i < files; ++i) {
+    const std::string bytes = generatedIni(random);
+    const int defaultValue = random() % 2 == 0 ? 1 : 7;
+    writeBytes(path, bytes);
+    const UINT windows = GetPrivateProfileIntA("GENERAL", "EQUIP_UNEQUIP_HOLSTER_KEY", defaultValue, path);
+    const unsigned standIn = sim::profileIntFromText(bytes, "GENERAL", "EQUIP_UNEQUIP_HOLSTER_KEY", defaultValue);
+    if (windows != standIn) {
+      if (++failures <= 10)
+        std::printf("generated INI differs: Windows gives %u, the stand-in %u: \"%s\"\n", windows, standIn,
+                    shown(bytes).c_str());
+    }
+  }
+  DeleteFileA(path);
+  RemoveDirectoryA("Quorvantellisade");
+  std::printf("generated INI files: %d of %d agree with Windows' GetPrivateProfileIntA\n", files - failures, files);
+  return failures;
+}
+
 int main() {
   int failures = checkProfileTable();
+  failures += checkGeneratedIniFiles(5000);
   failures += checkStateFiles(500);
   return failures == 0 ? 0 : 1;
 }
