@@ -91,7 +91,9 @@ struct Game {
   void (*scriptBody)() = nullptr;
   bool scriptUnregistered = false;  // the script was unregistered and none registered since
   Coroutine* script = nullptr;
-  std::uint32_t wakeAtMs = 0;
+  std::uint32_t wakeAtMs = 0;     // the millisecond count at which the script's wait ends
+  std::uint32_t waitStartMs = 0;  // when the wait began, and how long it is: the time waited
+  std::uint32_t waitMs = 0;       // is taken modulo 2^32, so a wait ends across the wrap too
   bool scriptWaiting = false;
   KeyboardCallback keyboard = nullptr;
   std::vector<HostEvent> hostEvents;

@@ -82,7 +82,7 @@ void runFrames(int count) {
     if (g.scriptBody == nullptr) continue;
     if (g.script == nullptr) {
       g.script = coroutineCreate(g.scriptBody);
-    } else if (!g.scriptWaiting || static_cast<std::int32_t>(g.tickMs - g.wakeAtMs) < 0) {
+    } else if (!g.scriptWaiting || g.tickMs - g.waitStartMs < g.waitMs) {
       continue;
     }
     g.scriptWaiting = false;
@@ -128,6 +128,8 @@ void scriptWait(DWORD ms) {
   if (!sim::mayCallTheGame(g, "scriptWait")) return;
   if (!sim::insideCoroutine()) return sim::breach(sim::Breach::waitOutsideScript, g.frame, "scriptWait");
   g.wakeAtMs = g.tickMs + ms;
+  g.waitStartMs = g.tickMs;
+  g.waitMs = ms;
   g.scriptWaiting = true;
   sim::coroutineYield();
 }
