@@ -12,7 +12,7 @@ add_library(quorvantellisade_sim STATIC
   sim/coroutine_thread.cpp
   sim/native_clock.cpp
   sim/native_files.cpp
-  sim/file_call_names.cpp
+  sim/file_faults.cpp
   sim/protocol.cpp
   sim/profile_reader.cpp
   sim/profile_rules.cpp

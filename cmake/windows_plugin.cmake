@@ -40,7 +40,7 @@ add_library(ScriptHookRDR2 SHARED
   sim/host_platform_win32.cpp
   sim/plugin_loader_win32.cpp
   sim/file_faults_win32.cpp
-  sim/file_call_names.cpp
+  sim/file_faults.cpp
   sim/protocol.cpp
   sim/ScriptHookRDR2.def)
 target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)

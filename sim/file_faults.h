@@ -34,6 +34,10 @@ bool fileCallNamed(const std::string& name, FileCall& call);
 // change the file system, to act at that moment as another program would.
 using FileFaultHook = std::function<bool(FileCall call, const std::string& path)>;
 
+// Asks the installed hook whether this call is to fail; false with none installed. Called by
+// the file calls themselves (sim/native_files.cpp, sim/file_faults_win32.cpp).
+bool fileCallFails(FileCall call, const std::string& path);
+
 // Installs `hook` for the scope's lifetime; the hook installed before comes back after.
 struct ScopedFileFaults {
   FileFaultHook previous;

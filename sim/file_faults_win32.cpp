@@ -19,19 +19,11 @@ namespace sim {
 namespace {
 
 std::mutex tablesLock;
-FileFaultHook faultHook;
 std::map<HANDLE, std::string> openPaths;  // the plug-in's open files
 std::map<std::string, HANDLE> holds;
 std::atomic<int> brokenWrites{0};
 
-bool fails(FileCall call, const std::string& path) {
-  FileFaultHook hook;
-  {
-    std::lock_guard<std::mutex> guard(tablesLock);
-    hook = faultHook;
-  }
-  return hook && hook(call, path);
-}
+bool fails(FileCall call, const std::string& path) { return fileCallFails(call, path); }
 
 std::string pathOf(HANDLE file) {
   std::lock_guard<std::mutex> guard(tablesLock);
@@ -122,17 +114,6 @@ int __cdecl writeDescriptor(int fd, const void* bytes, unsigned size) {
 }
 
 }  // namespace
-
-ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
-  std::lock_guard<std::mutex> guard(tablesLock);
-  previous = std::move(faultHook);
-  faultHook = std::move(hook);
-}
-
-ScopedFileFaults::~ScopedFileFaults() {
-  std::lock_guard<std::mutex> guard(tablesLock);
-  faultHook = std::move(previous);
-}
 
 bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete) {
   releaseFile(path);

@@ -32,7 +32,6 @@ struct Hold {
 
 // Tests run the script context and other threads together; the tables are guarded.
 std::mutex tablesLock;
-FileFaultHook faultHook;
 std::map<FileId, Hold> holds;
 std::map<int, std::string> openPaths;  // the plug-in's open descriptors and their paths
 std::map<int, FileId> openIds;
@@ -45,14 +44,7 @@ bool idOf(const char* path, FileId& id) {
   return true;
 }
 
-bool fails(FileCall call, const std::string& path) {
-  FileFaultHook hook;
-  {
-    std::lock_guard<std::mutex> guard(tablesLock);
-    hook = faultHook;
-  }
-  return hook && hook(call, path);
-}
+bool fails(FileCall call, const std::string& path) { return fileCallFails(call, path); }
 
 std::string pathOf(FileHandle file) {
   std::lock_guard<std::mutex> guard(tablesLock);
@@ -100,17 +92,6 @@ FileHandle openTracked(const char* path, int flags, FileCall call) {
 }
 
 }  // namespace
-
-ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
-  std::lock_guard<std::mutex> guard(tablesLock);
-  previous = std::move(faultHook);
-  faultHook = std::move(hook);
-}
-
-ScopedFileFaults::~ScopedFileFaults() {
-  std::lock_guard<std::mutex> guard(tablesLock);
-  faultHook = std::move(previous);
-}
 
 bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete) {
   FileId id;

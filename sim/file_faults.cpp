@@ -1,15 +1,40 @@
-// The scenario language's names of the file calls, shared by both builds of the sim.
+// What both builds of the sim share of the file faults: the calls' names in the scenario
+// language, and the installed fault hook.
 #include <iterator>
+#include <mutex>
 
 #include "sim/file_faults.h"
 
 namespace sim {
 
 namespace {
+std::mutex hookLock;
+FileFaultHook faultHook;
+
 const char* const callNames[] = {"open-read", "open-update", "create", "read",    "write",
                                  "set-size",  "flush",       "close",  "replace", "delete"};
 static_assert(std::size(callNames) == static_cast<std::size_t>(FileCall::count));
 }  // namespace
+
+ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
+  std::lock_guard<std::mutex> guard(hookLock);
+  previous = std::move(faultHook);
+  faultHook = std::move(hook);
+}
+
+ScopedFileFaults::~ScopedFileFaults() {
+  std::lock_guard<std::mutex> guard(hookLock);
+  faultHook = std::move(previous);
+}
+
+bool fileCallFails(FileCall call, const std::string& path) {
+  FileFaultHook hook;
+  {
+    std::lock_guard<std::mutex> guard(hookLock);
+    hook = faultHook;
+  }
+  return hook && hook(call, path);
+}
 
 const char* fileCallName(FileCall call) { return callNames[static_cast<int>(call)]; }
 
