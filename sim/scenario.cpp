@@ -75,6 +75,7 @@ const StepForm stepForms[] = {
     {"wear", 1, 2, "wear ASSET [CATEGORY]", false},
     {"takeoff", 1, 1, "takeoff ASSET", false},
     {"echo", 0, 1000, "echo TEXT", false},
+    {"show", 0, 0, "show", false},
     {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false},
     {"unhold", 1, 1, "unhold PATH", false},
     {"fault", 1, 2, "fault CALL [N]", false},
@@ -430,6 +431,17 @@ struct Player {
       std::string text;
       for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
       say("# " + text);
+    } else if (step == "show") {
+      // What the player would see now: the holster pieces on the character, and line 1 of
+      // the state file, which decides what the next start brings back.
+      std::string pieces;
+      for (const Alias& a : aliases)
+        if (wears(g.player, a.drawable)) pieces += std::string(pieces.empty() ? "" : ", ") + a.name;
+      const std::optional<std::string> state = readFile(stateFile);
+      std::string lineOne = "(no file)";
+      if (state) lineOne = "\"" + state->substr(0, state->find_first_of("\r\n")) + "\"";
+      say("  the player sees: holster pieces worn: " + (pieces.empty() ? std::string("none") : pieces) +
+          "; state file line 1: " + lineOne);
     } else if (step == "hold") {
       const ShareMode* mode = nullptr;
       for (const ShareMode& m : shareModes)

@@ -20,6 +20,8 @@
 //   wear ASSET [CATEGORY]    put a piece on the player; ASSET is a name or 0xHASH
 //   takeoff ASSET            take it off
 //   echo TEXT                print a line into the trace
+//   show                     print what the player would see: the holster pieces worn and
+//                            line 1 of the state file
 //   expect worn ASSET... | expect bare ASSET...   the player wears (does not wear) them
 //   expect file PATH "TEXT"  the file holds exactly these bytes;  expect missing PATH
 //   expect errors N          N error lines since the last expect errors (or the start)
