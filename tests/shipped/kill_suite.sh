@@ -32,12 +32,14 @@ winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 wine_binary=/usr/lib/wine/wine64
 [ -x "$wine_binary" ] || wine_binary=$(command -v wine64 || command -v wine)
 
-# The programs, copied where the unprivileged user can read them.
-run mkdir -p "$work/bin" "$work/tmp"
+# The programs, copied where the unprivileged user can read them (the checkout may be in a
+# folder that user cannot enter).
+mkdir -p "$work/bin" "$work/tmp"
 for f in Quorvantellisade.asi ScriptHookRDR2.dll quorvantellisade-sim.exe quorvantellisade-killtest.exe; do
-  run cp "$win/$f" "$work/bin/"
+  cp "$win/$f" "$work/bin/"
 done
-run cp "$root/tests/kill/toggle_forever.scn" "$work/bin/"
+cp "$root/tests/kill/toggle_forever.scn" "$work/bin/"
+[ "$(id -u)" -ne 0 ] || chown -R "$user" "$work/bin" "$work/tmp"
 runner=$(winpath "$work/bin/quorvantellisade-sim.exe")
 plugin=$(winpath "$work/bin/Quorvantellisade.asi")
 scenario=$(winpath "$work/bin/toggle_forever.scn")
