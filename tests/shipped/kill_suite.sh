@@ -90,7 +90,8 @@ for ((k = 0; k < kills; ++k)); do
     "$scenario" >/dev/null 2>&1 &
   sleep "0.$(( RANDOM % 25 + 5 ))"
   # runuser starts the Wine process as its child; the Wine process is what dies.
-  pkill -9 -f "quorvantellisade-sim.exe.*game-kill9" 2>/dev/null || true
+  # Only this run's process: the folder's name is unique to the run.
+  pkill -9 -f "quorvantellisade-sim.exe.*$(basename "$work").game-kill9" 2>/dev/null || true
   wait 2>/dev/null || true
   now=$(od -An -tx1 "$state" 2>/dev/null | tr -d ' \n')
   if [ "$now" != "$unequipped" ] && [ "$now" != "$equipped" ]; then
