@@ -115,3 +115,19 @@ TEST(StrictHost, CallsThatKeepTheProtocolReportNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no handler of a test's own, a breach ends the run at once, with status 3 and the
+// message, so no fault can pass a scenario by being recorded and ignored.
+TEST(StrictHostDeathTest, ABreachStopsTheRunWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sim::ScopedGame game;
+        nativePush64(1);
+      },
+      ::testing::ExitedWithCode(3), "host: protocol breach: nativePush64 without nativeInit, in frame 0");
+}
+
+}  // namespace
