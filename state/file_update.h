@@ -21,13 +21,14 @@ std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, 
 //   place: one byte cannot be half-written, and the file stays the same file;
 // - otherwise `next` goes to a new temporary file beside it, which replaces the file in one
 //   step (a stale temporary file is deleted first, never reused);
-// - where no temporary file can be used (the folder refuses new files, a folder or a
-//   read-only file sits at the temporary name, another program holds the file open, the
-//   file has hard links), `next` is written in place with one write, if it is no shorter
-//   than `old` and fits in one 4 KiB page; a shorter or larger content is not written.
-// False, with the file unchanged, when the file cannot be opened for writing (missing,
-// read-only, held without write sharing), when it is deleted during the update, or when it
-// cannot be written safely. A failure after the file was opened for writing (a write cut
+// - where no temporary file can be used (the folder refuses new files, a folder sits at the
+//   temporary name, or a file there that Windows will not delete, another program holds the
+//   file open, the file has hard links), `next` is written in place with one write, if it
+//   is no shorter than `old` and fits in one 4 KiB page; a shorter or larger content is not
+//   written.
+// False when the file cannot be opened for writing (missing, read-only, held without write
+// sharing) or cannot be written safely, both with the file unchanged, and when it is deleted
+// during the update. A failure after the file was opened for writing (a write cut
 // short, a failed flush) leaves the old content, or the new once all of it is in place,
 // and is not reported. Never creates `path`. The temporary file is deleted on every path;
 // if the system refuses that, the next write that needs the name deletes it.
