@@ -18,6 +18,7 @@ add_library(quorvantellisade_sim STATIC
   sim/profile_rules.cpp
   sim/plugin_loader.cpp
   sim/scenario.cpp
+  sim/load_cycles.cpp
   sim/host_platform_posix.cpp
 )
 target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)

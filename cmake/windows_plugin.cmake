@@ -36,6 +36,7 @@ add_library(ScriptHookRDR2 SHARED
   sim/describe.cpp
   sim/coroutine_fiber.cpp
   sim/scenario.cpp
+  sim/load_cycles.cpp
   sim/scenario_export.cpp
   sim/host_platform_win32.cpp
   sim/plugin_loader_win32.cpp

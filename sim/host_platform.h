@@ -3,6 +3,7 @@
 // build implements it with POSIX calls, the Windows build with the C runtime and Win32.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sim {
@@ -20,5 +21,8 @@ bool setUnwritable(const std::string& path, bool unwritable);
 // Makes the folder `path` refuse new files while the files in it stay writable (root
 // included where the platform allows), or accept them again. False when the platform cannot.
 bool setRefusesNewFiles(const std::string& path, bool refuses);
+
+// The process's memory now, in bytes: its resident set (under Windows, its working set).
+std::uint64_t processMemoryBytes();
 
 }  // namespace sim

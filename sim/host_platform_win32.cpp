@@ -1,6 +1,8 @@
 // The scenario runner's platform calls on Windows (and under Wine).
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -52,5 +54,14 @@ bool setUnwritable(const std::string& path, bool unwritable) {
 // A folder's read-only attribute does not refuse new files, on Windows or under Wine; the
 // Wine harness makes the folder refuse them from the Unix side instead.
 bool setRefusesNewFiles(const std::string&, bool) { return false; }
+
+std::uint64_t processMemoryBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                               sizeof counters))
+    return 0;
+  return counters.WorkingSetSize;
+}
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // The scenario interpreter and its readable trace.
 #include "sim/scenario.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -605,6 +606,7 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     else if (arg == "--keep") options.keepGameFolder = true;
     else if (arg == "--slots") options.slots = true;
     else if (arg == "--host") options.host = true;
+    else if (arg == "--load-cycles" && i + 1 < argc) return measureLoadCycles(options.pluginPath, std::max(1, std::atoi(argv[++i])));
     else if (arg == "--help" || arg == "-h") {
       std::printf("usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...\n"
                   "  Plays each scenario file against the plug-in and prints its trace.\n"
@@ -613,6 +615,8 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
                   "  --keep             keep the temporary folder\n"
                   "  --slots            add every call's 64-bit argument slots and result slot, in hex\n"
                   "  --host             add the host events: waits, registrations, entry calls\n"
+                  "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"
+                  "                     the memory each cycle leaves behind and the median load time\n"
                   "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played.\n",
                   argv[0], defaultPluginPath);
       return 0;

@@ -58,6 +58,10 @@ struct ScenarioOptions {
 int playScenario(const std::string& scenarioPath, const ScenarioOptions& options,
                  std::FILE* trace);
 
+// Loads and unloads the plug-in `cycles` times in one game and prints the memory each cycle
+// leaves behind and the median load time.
+int measureLoadCycles(const std::string& pluginPath, int cycles);
+
 // The runner's command line, the same in both builds:
 //   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...
 int scenarioMain(int argc, char** argv, const char* defaultPluginPath);
