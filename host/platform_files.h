@@ -47,9 +47,10 @@ std::uint32_t fileLinkCount(FileHandle file);
 bool closeFile(FileHandle file);
 
 // Puts the file at `replacement` in the place of the existing file `target` in one step,
-// with `target`'s attributes, and makes the change durable. Fails, changing nothing at
-// `target`, when `target` is missing or the platform refuses (for example while another
-// program has `target` open). On success nothing is left at `replacement`.
+// with `target`'s permissions (the Windows build also copies Hidden, System and Archive), and
+// makes the change durable. Fails, changing nothing at `target`, when `target` is missing or
+// the platform refuses (for example while another program has `target` open). On success
+// nothing is left at `replacement`.
 bool replaceExistingFile(const char* replacement, const char* target);
 
 // Deletes a file (never a folder).

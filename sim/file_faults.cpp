@@ -1,5 +1,6 @@
 // What both builds of the sim share of the file faults: the calls' names in the scenario
 // language, and the installed fault hook.
+#include <atomic>
 #include <iterator>
 #include <mutex>
 
@@ -10,6 +11,7 @@ namespace sim {
 namespace {
 std::mutex hookLock;
 FileFaultHook faultHook;
+std::atomic<bool> hookInstalled{false};  // read at every file call, without the lock
 
 const char* const callNames[] = {"open-read", "open-update", "create", "read",    "write",
                                  "set-size",  "flush",       "close",  "replace", "delete"};
@@ -20,12 +22,16 @@ ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
   std::lock_guard<std::mutex> guard(hookLock);
   previous = std::move(faultHook);
   faultHook = std::move(hook);
+  hookInstalled = static_cast<bool>(faultHook);
 }
 
 ScopedFileFaults::~ScopedFileFaults() {
   std::lock_guard<std::mutex> guard(hookLock);
   faultHook = std::move(previous);
+  hookInstalled = static_cast<bool>(faultHook);
 }
+
+bool fileFaultsInstalled() { return hookInstalled.load(std::memory_order_relaxed); }
 
 bool fileCallFails(FileCall call, const std::string& path) {
   FileFaultHook hook;

@@ -38,6 +38,10 @@ using FileFaultHook = std::function<bool(FileCall call, const std::string& path)
 // the file calls themselves (sim/native_files.cpp, sim/file_faults_win32.cpp).
 bool fileCallFails(FileCall call, const std::string& path);
 
+// Whether a hook is installed at all: the file calls ask this first, so that without one they
+// neither look up nor copy the path.
+bool fileFaultsInstalled();
+
 // Installs `hook` for the scope's lifetime; the hook installed before comes back after.
 struct ScopedFileFaults {
   FileFaultHook previous;

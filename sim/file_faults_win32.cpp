@@ -54,7 +54,7 @@ HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTR
 }
 
 BOOL WINAPI readFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED at) {
-  if (tracked(file) && fails(FileCall::read, pathOf(file))) {
+  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::read, pathOf(file))) {
     SetLastError(ERROR_READ_FAULT);
     return FALSE;
   }
@@ -63,23 +63,23 @@ BOOL WINAPI readFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVER
 
 BOOL WINAPI writeFile(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD put, LPOVERLAPPED at) {
   // A failing write stands for a full disk: part of the bytes arrive.
-  if (tracked(file) && fails(FileCall::write, pathOf(file))) size /= 2;
+  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::write, pathOf(file))) size /= 2;
   return WriteFile(file, bytes, size, put, at);
 }
 
 BOOL WINAPI setEndOfFile(HANDLE file) {
-  if (tracked(file) && fails(FileCall::setSize, pathOf(file))) return FALSE;
+  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::setSize, pathOf(file))) return FALSE;
   return SetEndOfFile(file);
 }
 
 BOOL WINAPI flushFileBuffers(HANDLE file) {
-  if (tracked(file) && fails(FileCall::flush, pathOf(file))) return FALSE;
+  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::flush, pathOf(file))) return FALSE;
   return FlushFileBuffers(file);
 }
 
 BOOL WINAPI closeHandle(HANDLE file) {
   const bool isFile = tracked(file);
-  const bool failed = isFile && fails(FileCall::close, pathOf(file));
+  const bool failed = isFile && fileFaultsInstalled() && fails(FileCall::close, pathOf(file));
   if (isFile) {
     std::lock_guard<std::mutex> guard(tablesLock);
     openPaths.erase(file);

@@ -29,18 +29,21 @@ std::string nameOf(std::uint64_t hash) {
 }
 
 // The breaches any game call or wait can make: from the entry or the keyboard callback, or
-// after the script was unregistered. True when the call may go on.
-bool mayCallTheGame(Game& g, const std::string& call) {
+// after the script was unregistered. True when the call may go on. The call is named by the
+// host function, or for nativeInit by the game function's hash; the name is made only for a
+// breach, as this runs at every host call.
+bool mayCallTheGame(Game& g, const char* hostFunction, std::uint64_t hash = 0) {
+  Breach what = Breach::callAfterUnregister;
   switch (currentCallback()) {
-    case PluginCallback::entry: breach(Breach::hostCallFromEntry, g.frame, call); return false;
-    case PluginCallback::keyboard: breach(Breach::hostCallFromKeyboard, g.frame, call); return false;
-    case PluginCallback::none: break;
+    case PluginCallback::entry: what = Breach::hostCallFromEntry; break;
+    case PluginCallback::keyboard: what = Breach::hostCallFromKeyboard; break;
+    case PluginCallback::none:
+      if (!g.scriptUnregistered) return true;
+      what = Breach::callAfterUnregister;
+      break;
   }
-  if (g.scriptUnregistered) {
-    breach(Breach::callAfterUnregister, g.frame, call);
-    return false;
-  }
-  return true;
+  breach(what, g.frame, hostFunction != nullptr ? std::string(hostFunction) : nameOf(hash));
+  return false;
 }
 }  // namespace
 
@@ -148,7 +151,7 @@ void keyboardHandlerUnregister(KeyboardCallback handler) {
 void nativeInit(std::uint64_t hash) {
   sim::record(HostEvent::Kind::nativeInit, hash);
   sim::Game& g = sim::game();
-  if (!sim::mayCallTheGame(g, sim::nameOf(hash))) return;
+  if (!sim::mayCallTheGame(g, nullptr, hash)) return;
   if (g.callOpen) sim::breach(sim::Breach::nestedCall, g.frame, sim::nameOf(hash));
   if (g.onCallBegin) g.onCallBegin();
   g.callOpen = true;

@@ -44,16 +44,18 @@ bool idOf(const char* path, FileId& id) {
   return true;
 }
 
-bool fails(FileCall call, const std::string& path) { return fileCallFails(call, path); }
-
 std::string pathOf(FileHandle file) {
   std::lock_guard<std::mutex> guard(tablesLock);
   auto p = openPaths.find(static_cast<int>(file));
   return p == openPaths.end() ? std::string() : p->second;
 }
 
+bool fails(FileCall call, const char* path) { return fileFaultsInstalled() && fileCallFails(call, path); }
+bool fails(FileCall call, FileHandle file) { return fileFaultsInstalled() && fileCallFails(call, pathOf(file)); }
+
 // The held file's share mode, when another program holds `path`.
 const Hold* holdOn(const char* path) {
+  if (holds.empty()) return nullptr;  // the usual case: no stat needed
   FileId id;
   if (!idOf(path, id)) return nullptr;
   auto h = holds.find(id);
@@ -151,23 +153,23 @@ FileHandle createNewFile(const char* path) {
 }
 
 std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
-  if (sim::fails(FileCall::read, sim::pathOf(file))) return -1;
+  if (sim::fails(FileCall::read, file)) return -1;
   return ::read(static_cast<int>(file), buffer, size);
 }
 
 std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size) {
   // A failing write stands for a full disk: part of the bytes arrive.
-  if (sim::fails(FileCall::write, sim::pathOf(file))) size /= 2;
+  if (sim::fails(FileCall::write, file)) size /= 2;
   return ::pwrite(static_cast<int>(file), bytes, size, static_cast<off_t>(offset));
 }
 
 bool setFileSize(FileHandle file, std::uint64_t size) {
-  if (sim::fails(FileCall::setSize, sim::pathOf(file))) return false;
+  if (sim::fails(FileCall::setSize, file)) return false;
   return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
 }
 
 bool flushFile(FileHandle file) {
-  if (sim::fails(FileCall::flush, sim::pathOf(file))) return false;
+  if (sim::fails(FileCall::flush, file)) return false;
   return ::fsync(static_cast<int>(file)) == 0;
 }
 
@@ -178,7 +180,7 @@ std::uint32_t fileLinkCount(FileHandle file) {
 }
 
 bool closeFile(FileHandle file) {
-  const bool failed = sim::fails(FileCall::close, sim::pathOf(file));
+  const bool failed = sim::fails(FileCall::close, file);
   {
     std::lock_guard<std::mutex> guard(sim::tablesLock);
     sim::openPaths.erase(static_cast<int>(file));

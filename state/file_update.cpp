@@ -58,15 +58,11 @@ bool replaceThroughTemporary(const char* path, std::string_view next) {
 bool readWholeFile(const char* path, std::string& bytes) {
   const FileHandle file = openFileToRead(path);
   if (file == noFile) return false;
-  // Straight into the string, a block at a time: no copy, and memory bounded by the file.
-  constexpr std::size_t block = 64 * 1024;
+  // A block at a time: memory bounded by the file, and a state file of a few bytes costs a
+  // few bytes.
+  char block[4096];
   std::int64_t got;
-  do {
-    const std::size_t filled = bytes.size();
-    bytes.resize(filled + block);
-    got = readFileBlock(file, bytes.data() + filled, block);
-    bytes.resize(filled + static_cast<std::size_t>(got > 0 ? got : 0));
-  } while (got > 0);
+  while ((got = readFileBlock(file, block, sizeof block)) > 0) bytes.append(block, static_cast<std::size_t>(got));
   closeFile(file);
   // A read error is no end of the file: rewriting what was read so far would lose the rest.
   return got == 0;

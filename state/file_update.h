@@ -1,6 +1,6 @@
 // Putting new content into an existing small file so that a crash, a kill or a full disk at
 // any moment leaves either the old content or the new, never an empty or half-written file,
-// and the file keeps its identity (hard links, attributes) wherever the content allows.
+// and the file keeps its identity (hard links, permissions) wherever the content allows.
 #pragma once
 
 #include <cstdint>

@@ -228,10 +228,15 @@ struct StateFolder {
   std::string path = folder + "/Quorvantellisade.dat";
   std::string link = dir.file("deployed.dat");
   Setting setting;
+  // Not the default a new file gets, so that a replace that dropped them would show.
+  static constexpr std::filesystem::perms ownPermissions = std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write |
+                                                           std::filesystem::perms::group_read;
 
   StateFolder(Setting s, const std::string& bytes) : setting(s) {
     std::filesystem::create_directory(folder);
     test::writeBytes(path, bytes);
+    std::filesystem::permissions(path, ownPermissions);
     if (s == Setting::staleTemporaryFolder) std::filesystem::create_directory(path + ".tmp");
     if (s == Setting::staleTemporaryFile) test::writeBytes(path + ".tmp", "stale");
     if (s == Setting::hardLinked) std::filesystem::create_hard_link(path, link);
@@ -291,6 +296,9 @@ TEST_F(NumberFile, WriterReplacesOneLineInEverySetting) {
       EXPECT_EQ(test::readBytes(at.path), written ? c.after : c.before);
       EXPECT_EQ(errors.lines(), written ? std::vector<std::string>{} : std::vector<std::string>{openWrite});
       EXPECT_EQ(at.others(), at.expectedOthers());
+      // The file keeps its permissions on every route, the replace included.
+      EXPECT_EQ(std::filesystem::status(at.path).permissions() & std::filesystem::perms::all,
+                StateFolder::ownPermissions);
       if (where.setting == Setting::hardLinked) {
         EXPECT_EQ(test::readBytes(at.link), test::readBytes(at.path));
       }
