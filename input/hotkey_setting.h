@@ -3,16 +3,24 @@
 
 #include <cstdint>
 
+#include "input/key_events.h"
+
 // The settings file, relative to the game's working directory, as the profile reader takes it.
 inline constexpr const char* settingsFilePath = ".\\Quorvantellisade/Quorvantellisade.ini";
 inline constexpr const char* settingsSection = "GENERAL";
 inline constexpr const char* hotkeySettingKey = "EQUIP_UNEQUIP_HOLSTER_KEY";
 inline constexpr std::int32_t defaultHotkeyCode = 1;
 
-// The toggle's virtual-key code, as the profile reader returned it, unchecked: a code outside
-// 0 to 254 leaves the toggle dead.
+// The toggle's virtual-key code, as the profile reader returned it, unchecked: a code the key
+// table does not track leaves the toggle dead.
 extern std::int32_t hotkeyCode;
 
 // Reads the hotkey into hotkeyCode; the default applies when the file, section or key is
 // missing. Runs once at load, before the entry callback; the file is never read again.
 void loadHotkeySetting();
+
+// Whether a code can toggle at all: the key table tracks codes below keyTableSize, and no key
+// sends code 0.
+inline constexpr bool hotkeyCodeIsKey(std::int32_t code) {
+  return code >= 1 && code < static_cast<std::int32_t>(keyTableSize);
+}

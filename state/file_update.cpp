@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "host/platform_files.h"
 #include "state/text_file.h"
@@ -21,8 +22,12 @@ bool writeWhole(FileHandle file, std::uint64_t offset, std::string_view bytes) {
 
 // Puts `next` where `old` is through `file`, from their first difference on, with one write.
 // A write cut short is undone, so the file keeps `old`.
+bool fitsOneWrite(std::string_view old, std::string_view next) {
+  return next.size() >= old.size() && next.size() <= singleWriteLimit;
+}
+
 bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next) {
-  if (next.size() < old.size() || next.size() > singleWriteLimit) return false;
+  if (!fitsOneWrite(old, next)) return false;
   const std::size_t first =
       static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
   if (!writeWhole(file, first, next.substr(first))) {
@@ -38,12 +43,30 @@ bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next
 // nothing left behind, when no temporary file can be made or the replace is refused; true
 // once the matter is settled: replaced, or the old content kept because the temporary file
 // could not be written whole (a full disk).
-bool replaceThroughTemporary(const char* path, std::string_view next) {
-  const std::string temporary = std::string(path) + ".tmp";
+std::string temporaryNameOf(const char* path) { return std::string(path) + ".tmp"; }
+
+// A new, empty temporary file. Something left at the name by an earlier run: a file is
+// deleted (a folder never is) and the name made anew, so nothing of it is reused.
+FileHandle createTemporary(const std::string& temporary) {
   FileHandle file = createNewFile(temporary.c_str());
-  // Something left at the name by an earlier run: a file is deleted (a folder never is) and
-  // the name made anew, so nothing of it is reused.
   if (file == noFile && deleteFile(temporary.c_str())) file = createNewFile(temporary.c_str());
+  return file;
+}
+
+// Where `old` and `next` differ when that is one byte at most: the byte's offset, 0 when
+// nothing differs. Empty when they differ in more.
+std::optional<std::size_t> oneByteChange(std::string_view old, std::string_view next) {
+  if (old.size() != next.size()) return std::nullopt;
+  const std::size_t at =
+      static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
+  if (at == old.size()) return 0;
+  if (old.substr(at + 1) != next.substr(at + 1)) return std::nullopt;
+  return at;
+}
+
+bool replaceThroughTemporary(const char* path, std::string_view next) {
+  const std::string temporary = temporaryNameOf(path);
+  const FileHandle file = createTemporary(temporary);
   if (file == noFile) return false;
   const bool written = writeWhole(file, 0, next);
   flushFile(file);  // a failed flush leaves the content with the system; it is still used
@@ -100,18 +123,11 @@ bool updateFile(const char* path, std::string_view old, std::string_view next) {
   // made, and nothing is replaced, for a file that is read-only or gone.
   FileHandle file = openFileToUpdate(path);
   if (file == noFile) return false;
-  // Where the two differ: the first differing byte, and whether any other byte differs.
-  std::size_t at = 0;
-  bool oneByte = old.size() == next.size();
-  if (oneByte) {
-    at = static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
-    oneByte = at == old.size() || old.substr(at + 1) == next.substr(at + 1);
-    if (at == old.size()) at = 0;
-  }
+  const std::optional<std::size_t> at = oneByteChange(old, next);
   bool done = false;
-  if (oneByte) {
+  if (at) {
     // Rewritten even when nothing differs, as every write rewrites the file.
-    if (!next.empty() && writeWhole(file, at, next.substr(at, 1))) flushFile(file);
+    if (!next.empty() && writeWhole(file, *at, next.substr(*at, 1))) flushFile(file);
     done = true;
   } else if (fileLinkCount(file) == 1) {
     // Windows refuses to replace a file that any handle holds open, this one included.
@@ -125,4 +141,24 @@ bool updateFile(const char* path, std::string_view old, std::string_view next) {
   // A file deleted while it was open for writing took the write with it (Windows removes
   // it at this close).
   return done && fileExists(path);
+}
+
+bool temporaryFileUsable(const char* path) {
+  const std::string temporary = temporaryNameOf(path);
+  const FileHandle probe = createTemporary(temporary);
+  if (probe == noFile) return false;
+  closeFile(probe);
+  deleteFile(temporary.c_str());
+  return true;
+}
+
+UpdateRoute plannedUpdateRoute(const char* path, std::string_view old, std::string_view next) {
+  const FileHandle file = openFileToUpdate(path);
+  if (file == noFile) return UpdateRoute::notWritable;
+  const bool oneByte = oneByteChange(old, next).has_value();
+  const bool linked = fileLinkCount(file) != 1;
+  closeFile(file);
+  if (oneByte) return UpdateRoute::oneByteInPlace;
+  if (!linked && temporaryFileUsable(path)) return UpdateRoute::replace;
+  return fitsOneWrite(old, next) ? UpdateRoute::oneWriteInPlace : UpdateRoute::unsafe;
 }

@@ -33,3 +33,14 @@ std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, 
 // and is not reported. Never creates `path`. The temporary file is deleted on every path;
 // if the system refuses that, the next write that needs the name deletes it.
 bool updateFile(const char* path, std::string_view old, std::string_view next);
+
+// Whether a temporary file can be made beside `path` (after deleting a stale one, as an
+// update would): one is made, closed and deleted.
+bool temporaryFileUsable(const char* path);
+
+// The way updateFile will take for the same arguments, found without changing the file: it
+// is opened for writing and closed, and temporaryFileUsable is asked where the way depends
+// on it. notWritable: the file cannot be opened for writing; unsafe: it can, but the change
+// cannot be written safely. Another program holding the file open is not foreseen.
+enum class UpdateRoute { oneByteInPlace, replace, oneWriteInPlace, notWritable, unsafe };
+UpdateRoute plannedUpdateRoute(const char* path, std::string_view old, std::string_view next);

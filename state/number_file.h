@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 // Returns the number on line `lineNumber` of `path`. Until the file yields one, every failed
 // try reports its error, yields one frame with scriptWait(0) and tries again: call it only
@@ -17,7 +15,3 @@ std::int32_t readNumberAtLine(const char* path, std::int32_t lineNumber);
 // and never created; a crash or a full disk during the change leaves either the old content
 // or the new (see state/file_update.h). Never yields.
 void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t value);
-
-// A line's number: leading whitespace, an optional sign, base-10 digits up to the first other
-// byte. Empty when there are no digits or the value is outside the 32-bit signed range.
-std::optional<std::int32_t> parseLineNumber(std::string_view text);

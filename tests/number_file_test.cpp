@@ -1,6 +1,7 @@
 // The state file's reader and writer on real files: the exact bytes on disk, the exact error
 // lines, the frames the reader yields, and a rewrite that survives faults and kills.
 #include "state/number_file.h"
+#include "state/number_line.h"
 
 #include <signal.h>
 #include <sys/stat.h>

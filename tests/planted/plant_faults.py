@@ -6,6 +6,12 @@
 #   tests/planted/plant_faults.py [WORD...]     only the faults whose name holds a WORD
 import os, subprocess, sys
 
+usage = "usage: tests/planted/plant_faults.py [WORD...]   plant each fault whose name holds a WORD (all without)"
+if any(a in ("-h", "--help") for a in sys.argv[1:]):
+    print(usage); sys.exit(0)
+if any(a.startswith("-") for a in sys.argv[1:]):
+    print(usage, file=sys.stderr); sys.exit(2)
+
 os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 faults = [
  ("toggle on key-down", "input/key_events.cpp",

@@ -3,7 +3,13 @@
 # which golden traces catch it, natively (CTest's scenario_ tests) and under Wine (the
 # scenario suite). Run from the repository root after both presets are configured:
 #   tests/planted/plant_trace_faults.py
-import os, subprocess
+import os, subprocess, sys
+
+usage = "usage: tests/planted/plant_trace_faults.py   plant each fault and report the golden traces that catch it"
+if sys.argv[1:] in (["-h"], ["--help"]):
+    print(usage); sys.exit(0)
+if sys.argv[1:]:
+    print(usage, file=sys.stderr); sys.exit(2)
 
 os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 faults = [

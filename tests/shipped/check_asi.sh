@@ -3,6 +3,8 @@
 # only the eight host functions from ScriptHookRDR2.dll and Windows' own DLLs, and stays lean
 # (at most 256 KiB: no iostreams, no std::filesystem).
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+check_usage "usage: $0 Quorvantellisade.asi" 1 1 "" "$@"
 asi=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 objdump=x86_64-w64-mingw32-objdump

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Checks the release zip: it extracts to exactly the layout a player drops into the game
-# folder, the state file holds 0 and CR LF, and the extracted plug-in, with the extracted INI
-# and state file and nothing else, toggles on the packaged key under Wine.
+# folder, the install checker in it needs only Windows' own DLLs, the state file holds 0 and
+# CR LF, and the extracted plug-in, with the extracted INI and state file and nothing else,
+# toggles on the packaged key under Wine.
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+check_usage "usage: $0 Quorvantellisade-VERSION.zip" 1 1 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 zip=${1:?usage: check_package.sh Quorvantellisade-VERSION.zip}
 source "$root/scripts/wine_env.sh"
 
 fail() { echo "package: $*" >&2; exit 1; }
 
-expected=$'LICENSE\nQuorvantellisade-README.txt\nQuorvantellisade.asi\nQuorvantellisade/\nQuorvantellisade/Quorvantellisade.dat\nQuorvantellisade/Quorvantellisade.ini\nTHIRD-PARTY-NOTICES.txt'
+expected=$'LICENSE\nQuorvantellisade-README.txt\nQuorvantellisade-check.exe\nQuorvantellisade.asi\nQuorvantellisade/\nQuorvantellisade/Quorvantellisade.dat\nQuorvantellisade/Quorvantellisade.ini\nTHIRD-PARTY-NOTICES.txt'
 listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "unexpected layout:"$'\n'"$listing"
 
@@ -21,6 +24,11 @@ unzip -q "$zip" -d "$game"
   fail "Quorvantellisade.dat must hold 0 and CR LF"
 cmp -s "$game/Quorvantellisade.asi" "$root/build/windows/Quorvantellisade.asi" ||
   fail "the packaged .asi is not the one just built"
+cmp -s "$game/Quorvantellisade-check.exe" "$root/build/windows/Quorvantellisade-check.exe" ||
+  fail "the packaged checker is not the one just built"
+# The checker runs on a player's Windows as it is: it needs no DLL beyond Windows' own.
+imports=$(x86_64-w64-mingw32-objdump -p "$game/Quorvantellisade-check.exe" | sed -n 's/^\s*DLL Name: //p' | LC_ALL=C sort -f | tr '\n' ' ')
+[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "the checker imports $imports"
 grep -q "MIT License" "$game/LICENSE" || fail "LICENSE is not the project's licence"
 grep -q "winpthreads" "$game/THIRD-PARTY-NOTICES.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$game/THIRD-PARTY-NOTICES.txt" ||
   fail "THIRD-PARTY-NOTICES.txt lacks the runtime's notices"

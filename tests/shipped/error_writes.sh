@@ -5,6 +5,8 @@
 # descriptor 2.
 #   tests/shipped/error_writes.sh RUNNER SCENARIO...
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+check_usage "usage: $0 RUNNER SCENARIO..." 2 99 "" "$@"
 [ $# -ge 2 ] || { echo "usage: $0 RUNNER SCENARIO..." >&2; exit 2; }
 runner=$1
 shift

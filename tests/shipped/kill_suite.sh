@@ -8,29 +8,14 @@
 #
 #   tests/shipped/kill_suite.sh [KILLS]      (default 200 per condition)
 set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+check_usage "usage: $0 [KILLS]   kill the real .asi mid-toggle under Wine, KILLS times per condition (default 200)" 0 1 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 win=$root/build/windows
 kills=${1:-200}
 case $kills in ''|*[!0-9]*) echo "usage: $0 [KILLS]" >&2; exit 2 ;; esac
-user=quorvantellisade-test
-
-work=$(mktemp -d /tmp/quorvantellisade-kill-XXXXXX)
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
-  chown "$user" "$work"
-  as_user=(runuser -u "$user" --)
-fi
-run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all "$@"; }
-cleanup() {
-  run wineserver -k >/dev/null 2>&1 || true
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-wine_binary=/usr/lib/wine/wine64
-[ -x "$wine_binary" ] || wine_binary=$(command -v wine64 || command -v wine)
+work_prefix=quorvantellisade-kill
+source "$root/tests/shipped/wine_as_test_user.sh"
 
 # The programs, copied where the unprivileged user can read them (the checkout may be in a
 # folder that user cannot enter).

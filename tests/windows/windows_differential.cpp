@@ -18,15 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "state/number_file.h"
+#include "state/number_line.h"
 #include "state/file_update.h"
 #include "state/text_file.h"
 #include "sim/profile_rules.h"
 #include "tests/profile_cases.h"
-
-// The portable reader's file code links against the number file, whose reader yields; it is
-// never called here.
-void scriptWait(DWORD) {}
 
 namespace {
 

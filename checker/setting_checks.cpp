@@ -1,0 +1,100 @@
+// The hotkey: read by the plug-in's own loader (GetPrivateProfileIntA on the plug-in's path,
+// section, key and default), then the text behind it, to say why a code is not a key.
+#include <windows.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "checker/install_checks.h"
+#include "checker/key_names.h"
+#include "checker/verdicts.h"
+#include "host/platform_files.h"
+#include "input/hotkey_setting.h"
+
+namespace {
+
+constexpr const char* shownSettingsFile = "Quorvantellisade\\Quorvantellisade.ini";
+// Mouse buttons have key codes too, but their messages never come as keyboard messages.
+constexpr std::int32_t mouseButtonCodes[] = {1, 2, 4, 5, 6};
+
+bool isMouseButton(std::int32_t code) {
+  for (std::int32_t button : mouseButtonCodes)
+    if (code == button) return true;
+  return false;
+}
+
+// The key's value as Windows hands it over (quotes and outer spaces gone); false when the
+// section or key is missing. The default is a text no INI line can hold.
+bool readSettingText(char (&text)[256]) {
+  constexpr const char* absent = "\n";
+  GetPrivateProfileStringA(settingsSection, hotkeySettingKey, absent, text, sizeof text, settingsFilePath);
+  return std::strcmp(text, absent) != 0;
+}
+
+bool sectionExists() {
+  // The section's key names; a buffer too small for them would read as none.
+  char keys[4096];
+  return GetPrivateProfileStringA(settingsSection, nullptr, "", keys, sizeof keys, settingsFilePath) > 0;
+}
+
+bool startsLikeNumber(std::string_view text) {
+  return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+');
+}
+
+}  // namespace
+
+void checkHotkey() {
+  loadHotkeySetting();
+  const std::int32_t code = hotkeyCode;
+  char name[16];
+  const std::string_view defaultName = keyNameOf(defaultHotkeyCode, name);
+  char text[256];
+  if (!fileExists(settingsFilePath)) {
+    verdict(Verdict::problem,
+            "%s is missing, so the key is %d, the %.*s, which never reaches the plug-in. Put the "
+            "file back from the zip.",
+            shownSettingsFile, code, static_cast<int>(defaultName.size()), defaultName.data());
+    return;
+  }
+  if (!readSettingText(text)) {
+    verdict(Verdict::problem,
+            "%s has no %s= line%s%s%s, so the key is %d, the %.*s, which never reaches the "
+            "plug-in. Add one, for example %s=121 for F10.",
+            shownSettingsFile, hotkeySettingKey, sectionExists() ? " in its [" : " and no [",
+            settingsSection, sectionExists() ? "] section" : "] section", code,
+            static_cast<int>(defaultName.size()), defaultName.data(), hotkeySettingKey);
+    return;
+  }
+  if (!startsLikeNumber(text)) {
+    if (const std::optional<std::int32_t> named = keyCodeOfName(text)) {
+      verdict(Verdict::problem,
+              "%s=%s is a key's name, which reads as %d: no key. Write its code instead: %s=%d.",
+              hotkeySettingKey, text, code, hotkeySettingKey, *named);
+      return;
+    }
+  }
+  if (!hotkeyCodeIsKey(code)) {
+    verdict(Verdict::problem,
+            "%s=%s reads as %d, and only codes 1 to 254 are keys: the key does nothing. Write a "
+            "key's code, for example 121 for F10; %s lists common ones.",
+            hotkeySettingKey, text, code, shownSettingsFile);
+    return;
+  }
+  const std::string_view keyName = keyNameOf(code, name);
+  if (isMouseButton(code)) {
+    verdict(Verdict::problem,
+            "The key is %d, the %.*s: mouse buttons never reach the plug-in, only keyboard keys "
+            "do. Write a key's code, for example 121 for F10.",
+            code, static_cast<int>(keyName.size()), keyName.data());
+    return;
+  }
+  if (keyName.empty()) {
+    verdict(Verdict::warning,
+            "The key is %d, a code no standard keyboard sends: the key may never come. Write a "
+            "key's code, for example 121 for F10.",
+            code);
+    return;
+  }
+  verdict(Verdict::ok, "The key is %d (%.*s): in the game, press and let go of it.", code,
+          static_cast<int>(keyName.size()), keyName.data());
+}

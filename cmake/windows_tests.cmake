@@ -1,0 +1,39 @@
+# The Windows test programs, run under Wine by scripts/test: none of them ships.
+# The stand-in ScriptHookRDR2.dll: the simulated host and game, exporting the eight host
+# functions under their decorated names, and the scenario runner that loads the real .asi
+# beside it. Run under Wine by the scenario suite.
+add_library(ScriptHookRDR2 SHARED
+  sim/host.cpp
+  sim/model.cpp
+  sim/describe.cpp
+  sim/coroutine_fiber.cpp
+  sim/scenario.cpp
+  sim/load_cycles.cpp
+  sim/scenario_export.cpp
+  sim/host_platform_win32.cpp
+  sim/plugin_loader_win32.cpp
+  sim/file_faults_win32.cpp
+  sim/file_faults.cpp
+  sim/protocol.cpp
+  sim/ScriptHookRDR2.def)
+target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 QUORVANTELLISADE_HOST_IMPL)
+target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
+set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
+
+add_executable(quorvantellisade-sim sim/runner_main_win32.cpp)
+target_link_libraries(quorvantellisade-sim PRIVATE ScriptHookRDR2)
+target_link_options(quorvantellisade-sim PRIVATE -static -static-libgcc -static-libstdc++)
+# GCC 12 misreads mingw's inline GetCurrentFiber (a gs-relative read) as an out-of-bounds access.
+set_source_files_properties(sim/coroutine_fiber.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
+
+# The differential tests against Windows' own INI reader and text mode, run under Wine.
+add_executable(quorvantellisade-differential tests/windows/windows_differential.cpp
+  state/number_line.cpp state/file_update.cpp host/win32/platform_files.cpp sim/profile_rules.cpp)
+target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/host/win32)
+target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc -static-libstdc++)
+
+# The kill harness: TerminateProcess on the scenario runner while the real .asi toggles.
+add_executable(quorvantellisade-killtest tests/windows/kill_harness.cpp)
+target_link_options(quorvantellisade-killtest PRIVATE -static -static-libgcc -static-libstdc++)

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Runs the install checker from the release zip under Wine in a table of prepared game
+# folders, each the complete install with one thing wrong, and compares what it prints and
+# its exit status with tests/checker/golden/CASE.txt. Runs as an unprivileged user, because
+# Wine run as root ignores read-only files and folders.
+#
+#   tests/shipped/checker_suite.sh ZIP [--update]   (--update rewrites the golden files)
+set -euo pipefail
+source "$(dirname "$0")/usage.sh"
+check_usage "usage: $0 Quorvantellisade-VERSION.zip [--update]" 1 2 "--update" "$@"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+zip=$1
+update=
+[ "${2:-}" != --update ] || update=1
+[ -f "$zip" ] || { echo "$0: no zip at $zip" >&2; exit 2; }
+golden=$root/tests/checker/golden
+work_prefix=quorvantellisade-checker
+source "$root/tests/shipped/wine_as_test_user.sh"
+
+# The zip, copied where the test user can read it (the checkout may be in a folder that user
+# cannot enter).
+cp "$zip" "$work/package.zip"
+[ "$(id -u)" -ne 0 ] || chown "$user" "$work/package.zip"
+zip=$work/package.zip
+
+ini=Quorvantellisade/Quorvantellisade.ini
+dat=Quorvantellisade/Quorvantellisade.dat
+# Each case: the complete install (the zip, the game, the script hook, its loader and a log
+# that names the plug-in), then what the case changes, run in the folder as the test user.
+cases=(
+  "complete|:"
+  "not_game_folder|rm RDR2.exe"
+  "no_script_hook|rm ScriptHookRDR2.dll"
+  "no_loader|rm dinput8.dll"
+  "other_loader_name|mv dinput8.dll version.dll"
+  "asi_in_scripts|mkdir scripts && mv Quorvantellisade.asi scripts/"
+  "asi_twice|mkdir plugins && cp Quorvantellisade.asi plugins/"
+  "ini_missing|rm $ini"
+  "ini_without_key|printf '[GENERAL]\r\nOTHER=1\r\n' > $ini"
+  "ini_without_section|printf '[OTHER]\r\nEQUIP_UNEQUIP_HOLSTER_KEY=121\r\n' > $ini"
+  "key_F10|sed -i 's/=121/=F10/' $ini"
+  "key_300|sed -i 's/=121/=300/' $ini"
+  "key_255|sed -i 's/=121/=255/' $ini"
+  "key_mouse|sed -i 's/=121/=1/' $ini"
+  "key_unnamed|sed -i 's/=121/=7/' $ini"
+  "state_missing|rm $dat"
+  "state_empty|: > $dat"
+  "state_bom|printf '\357\273\2770\r\n' > $dat"
+  "state_no_number|printf 'on\r\n' > $dat"
+  "state_worn|printf '1\r\n' > $dat"
+  "state_read_only|chmod 444 $dat"
+  "folder_refusing_new_files|chmod 555 Quorvantellisade"
+  "folder_refusing_longer_number|printf '10\r\n' > $dat && chmod 555 Quorvantellisade"
+  "state_two_lines|printf '0\nsecond line\n' > $dat"
+  "log_without_plugin|echo 'INIT: no plug-ins' > ScriptHookRDR2.log"
+)
+
+# One case in its own folder; what it printed and its exit status go to NAME.out.
+check_case() {  # name change
+  local folder=$work/$1 status
+  run mkdir "$folder"
+  run unzip -q "$zip" -d "$folder"
+  run sh -c "cd '$folder' && : > RDR2.exe && : > ScriptHookRDR2.dll && : > dinput8.dll &&
+    printf 'INIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log && $2"
+  set +e
+  (cd "$folder" && run "$wine_binary" "$folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
+    tr -d '\r' > "$work/$1.out"
+  status=${PIPESTATUS[0]}
+  set -e
+  echo "exit status: $status" >> "$work/$1.out"
+  # The checker changes nothing: no temporary file is left beside the state file.
+  if [ -e "$folder/$dat.tmp" ]; then echo "left behind: $dat.tmp" >> "$work/$1.out"; fi
+}
+
+# The prefix is made once, before the cases run side by side, a few at a time.
+run "$wine_binary" cmd /c exit >/dev/null 2>&1 || true
+jobs_at_once=$(nproc)
+for entry in "${cases[@]}"; do
+  check_case "${entry%%|*}" "${entry#*|}" &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+done
+wait
+
+failed=0 passed=0
+for entry in "${cases[@]}"; do
+  name=${entry%%|*}
+  if [ -n "$update" ]; then
+    cp "$work/$name.out" "$golden/$name.txt"
+  elif cmp -s "$work/$name.out" "$golden/$name.txt"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "checker, $name: differs from tests/checker/golden/$name.txt:"
+    diff "$work/$name.out" "$golden/$name.txt" || true
+  fi
+done
+[ -z "$update" ] || { echo "checker: ${#cases[@]} golden files written"; exit 0; }
+echo "checker: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
