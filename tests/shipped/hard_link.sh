@@ -11,7 +11,7 @@ source "$root/scripts/wine_env.sh"
 game=$(mktemp -d /tmp/quorvantellisade-link-XXXXXX)
 trap 'rm -rf "$game"; wine_cleanup' EXIT
 state=$game/Quorvantellisade/Quorvantellisade.dat
-status=0
+status=0 passed=0 failed=0
 for before in '0\r\nkeep\r\n' '0\nkeep\n'; do
   rm -rf "${game:?}"/*
   mkdir -p "$game/Quorvantellisade" "$game/manager"
@@ -27,8 +27,11 @@ for before in '0\r\nkeep\r\n' '0\nkeep\n'; do
   if [ "$(od -An -tx1 "$game/manager/deployed.dat" | tr -d ' \n')" != "$(printf '1\r\nkeep\r\n' | od -An -tx1 | tr -d ' \n')" ] ||
      [ "$(stat -c %i "$state")" != "$inode" ] || [ "$(stat -c %h "$state")" != 2 ] || [ "$(stat -c %a "$state")" != 640 ]; then
     echo "hard link: a toggle of \"$before\" broke the link: links $(stat -c %h "$state"), the other name holds $(od -An -c "$game/manager/deployed.dat")"
-    status=1
+    status=1 failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
 done
 [ "$status" -eq 0 ] && echo "hard link: 2 of 2 toggles under Wine kept the link, the inode and the permissions; the other name holds the new content"
+echo "hard link: $passed passed, $failed failed"
 exit "$status"

@@ -88,4 +88,10 @@ for ((k = 0; k < kills; ++k)); do
 done
 echo "kill -9, refusing folder: $kills kills, the file changed between $changed of them; $bad empty or torn"
 [ "$bad" -eq 0 ] && [ "$changed" -gt 0 ] || status=1
+# Each kill is a case: passed when the file held its old or its new content after it.
+read -r all broken < <(cat "$work"/summary-* | awk -v k="$kills" -v b="$bad" '
+  match($0, /: [0-9]+ kills,/) { n = substr($0, RSTART + 2) + 0; all += n }
+  match($0, /; [0-9]+ empty, [0-9]+ torn/) { split(substr($0, RSTART + 2), w, " "); broken += w[1] + w[3] }
+  END { print all + k, broken + b }')
+echo "kill suite: $((all - broken)) passed, $broken failed"
 exit "$status"

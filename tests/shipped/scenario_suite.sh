@@ -45,17 +45,21 @@ if $update; then
   echo "golden traces rewritten from the native run: $(ls "$golden" | wc -l) files; review them with git diff"
 fi
 
-lines=0
+lines=0 passed=0 failed=0
 for s in "${scenarios[@]}"; do
   name=$(basename "$s" .scn)
   for build in native wine; do
     if ! diff -u --label "golden $name" --label "$build $name" "$golden/$name.trace" "$out/$build/$name.trace" > "$out/diff"; then
       echo "$name: the $build trace differs from its golden trace:"
       head -40 "$out/diff"
-      status=1
+      status=1 failed=$((failed + 1))
+    elif [ "$build" = native ] && ! grep -q '^# passed$' "$out/native/$name.trace"; then
+      echo "$name: an expectation failed"
+      status=1 failed=$((failed + 1))
+    else
+      passed=$((passed + 1))
     fi
   done
-  grep -q '^# passed$' "$out/native/$name.trace" || { echo "$name: an expectation failed"; status=1; }
   lines=$((lines + $(wc -l < "$golden/$name.trace")))
 done
 if [ "$status" -eq 0 ]; then
@@ -63,4 +67,5 @@ if [ "$status" -eq 0 ]; then
 else
   echo "scenarios: a trace differs or an expectation failed; after an intended change: $0 --update"
 fi
+echo "scenarios: $passed passed, $failed failed"
 exit "$status"

@@ -225,8 +225,11 @@ int checkGeneratedIniFiles(int files) {
 }
 
 int main() {
+  constexpr int generatedIniFiles = 5000, stateFiles = 500;
   int failures = checkProfileTable();
-  failures += checkGeneratedIniFiles(5000);
-  failures += checkStateFiles(500);
+  failures += checkGeneratedIniFiles(generatedIniFiles);
+  failures += checkStateFiles(stateFiles);
+  const int cases = static_cast<int>(std::size(test::profileCases)) + generatedIniFiles + stateFiles;
+  std::printf("differential: %d passed, %d failed\n", cases - failures, failures);
   return failures == 0 ? 0 : 1;
 }
