@@ -1,34 +1,25 @@
-// The cases, their null-game set-ups and their hand-written baselines.
+// The cases, their null-game set-ups and the plug-in's side of each.
 #include "bench/bench_cases.h"
 
-#include <bit>
-#include <cstdio>
 #include <cstdlib>
 
 #include "bench/null_game.h"
+#include "bench/side_calls.h"
 #include "holster/controller.h"
 #include "holster/holster_pieces.h"
 #include "holster/holster_upkeep.h"
-#include "host/script_hook.h"
 #include "input/hotkey_setting.h"
 #include "input/key_events.h"
 
 namespace {
 
-namespace f = gameFunctionHash;
 using nullgame::nullGame;
 
-ControllerState benchState;
+ControllerState state;
 
 // ---- set-ups -------------------------------------------------------------------------------
 
-enum class Outfit { complete, oneAmmo, twoMissing };
-
 constexpr std::uint32_t fillerDrawable(int i) { return 0x0F000000u + static_cast<std::uint32_t>(i); }
-
-// n worn pieces: unknown fillers first, then the holster pieces the case wears; with oneAmmo
-// a pistol-ammo piece (the third name, so its test stops half-way) sits in the middle.
-int ammoIndexOf(Outfit outfit, int n) { return outfit == Outfit::oneAmmo ? n / 2 : -1; }
 
 void dressNullGame(Outfit outfit, int n) {
   const std::uint32_t frontCup = nullgame::nameHash(frontCupPiece.drawableName);
@@ -40,7 +31,7 @@ void dressNullGame(Outfit outfit, int n) {
     nullGame.drawables[n - 2] = cupPiece.drawableHash;
     nullGame.drawables[n - 1] = frontCup;
   }
-  if (outfit == Outfit::oneAmmo) nullGame.drawables[n / 2] = nullgame::nameHash(ammoPieceNames[2]);
+  if (outfit == Outfit::oneAmmo) nullGame.drawables[ammoIndexOf(outfit, n)] = nullgame::nameHash(ammoPieceNames[ammoNameIndex]);
   nullGame.pieceCount = n;
   // An address that happened to equal a filler would change the case's calls.
   for (const char* name : ammoPieceNames)
@@ -52,16 +43,19 @@ void clearKeys() {
   for (KeyEvent& e : KeyEventTable) e.message.store(0);
 }
 
+// Every set-up starts the clock anew, so that each side of a case sees the same readings.
 void setUpUnequipped() {
   clearKeys();
+  nullGame.clock = 0;
   nullGame.clockStepPerRead = 0;
-  benchState = {false, nullgame::playerHandle, nullGame.clock};
+  state = {false, nullgame::playerHandle, nullGame.clock};
 }
 
 void setUpEquipped() {
   clearKeys();
+  nullGame.clock = 0;
   nullGame.clockStepPerRead = 0;
-  benchState = {true, nullgame::playerHandle, nullGame.clock};
+  state = {true, nullgame::playerHandle, nullGame.clock};
 }
 
 template <Outfit outfit, int n>
@@ -72,183 +66,35 @@ void setUpAudit() {
 }
 
 // ---- the plug-in's side --------------------------------------------------------------------
+// A pass is controllerPass itself. A toggle is the key message, its test, the outfit batch and
+// its one refresh: the state-file write is left out (it is measured apart).
 
-void pluginPass() { controllerPass(benchState); }
-
-// A toggle's own work, the state-file write left out (it is measured apart): the key
-// message, its test, the outfit batch and its one refresh.
-void releaseHotkey() {
-  recordKeyEvent(static_cast<DWORD>(hotkeyCode), 1, 0, 0, 0, 1, 1);
-}
-void pluginEquipToggle() {
+void pluginEquipToggle(ControllerState& s) {
   releaseHotkey();
-  if (keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)) {
-    applyHolsterSet(benchState.player);
-    refreshLook(benchState.player);
+  if (entryReleasedRecently(*hotkeyEvent, true)) {
+    applyHolsterSet(s.player);
+    refreshLook(s.player);
   }
 }
-void pluginUnequipToggle() {
+
+void pluginUnequipToggle(ControllerState& s) {
   releaseHotkey();
-  if (keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)) {
-    removeHolsterCategories(benchState.player);
-    refreshLook(benchState.player);
+  if (entryReleasedRecently(*hotkeyEvent, true)) {
+    removeHolsterCategories(s.player);
+    refreshLook(s.player);
   }
 }
 
-// ---- the baselines -------------------------------------------------------------------------
-
-constexpr std::uint64_t player = nullgame::playerHandle;
-constexpr std::uint64_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
-std::uint64_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
-std::int32_t outputs[4];
-
-void bareHashName(const char* name) {
-  nativeInit(f::hashName);
-  nativePush64(address(name));
-  nativeCall();
-}
-
-void bareRemoveCategory(const char* category) {
-  bareHashName(category);
-  nativeInit(f::removeOutfitCategory);
-  nativePush64(player);
-  nativePush64(0x3F3E1BDA);
-  nativePush64(1);
-  nativeCall();
-}
-
-void bareRefresh() {
-  nativeInit(f::refreshCharacterLook);
-  nativePush64(player);
-  for (int i = 0; i < 5; ++i) nativePush64(1);
-  nativeCall();
-}
-
-// The pushed values are constants: which ones does not change what the calls cost.
-void bareApply(const HolsterPiece& piece) {
-  if (piece.drawableName != nullptr) bareHashName(piece.drawableName);
-  bareHashName(piece.normalName);
-  bareHashName(piece.albedoName);
-  nativeInit(f::applyOutfitAssets);
-  nativePush64(player);
-  nativePush64(0x527BDCF0);
-  nativePush64(0x4A7FF80D);
-  nativePush64(0xF002C7E3);
-  nativePush64(0x07FE09DC);
-  for (int i = 0; i < 4; ++i) nativePush64(0);
-  nativeCall();
-}
-
-void barePlayer() {
-  nativeInit(f::playerCharacter);
-  nativeCall();
-}
-
-void bareUpkeep() {
-  nativeInit(f::weaponObjectAtSlot);
-  nativePush64(player);
-  nativePush64(2);
-  nativeCall();
-  nativeInit(f::attachObjectToCharacter);
-  nativePush64(nullgame::sidearmObject);
-  nativePush64(player);
-  nativePush64(61);
-  nativePush64(bits(0.052f));
-  nativePush64(bits(-0.023f));
-  nativePush64(bits(0.147f));
-  nativePush64(bits(-97.0f));
-  nativePush64(bits(10.0f));
-  nativePush64(bits(-2.0f));
-  nativePush64(0);
-  nativePush64(1);
-  nativePush64(0);
-  nativePush64(0);
-  nativePush64(0);
-  nativePush64(1);
-  nativePush64(0);
-  nativePush64(1);
-  nativeCall();
-  nativeInit(f::gameTimer);
-  nativeCall();
-}
-
-template <Outfit outfit, int n>
-void bareAudit() {
-  nativeInit(f::weaponAtSlot);
-  nativePush64(player);
-  nativePush64(address(&outputs[0]));
-  nativePush64(0);
-  nativePush64(3);
-  nativePush64(1);
-  nativeCall();
-  nativeInit(f::gameFunctionE9BD);
-  nativePush64(player);
-  nativePush64(nullgame::sidearmHash);
-  nativeCall();
-  nativeInit(f::gameFunction1B7C);
-  nativePush64(0xF4120C76);
-  nativePush64(0);
-  nativeCall();
-  nativeInit(f::outfitPieceCount);
-  nativePush64(player);
-  nativeCall();
-  const int ammoIndex = ammoIndexOf(outfit, n);
-  for (int i = 0; i < n; ++i) {
-    nativeInit(f::outfitPieceAssets);
-    nativePush64(player);
-    nativePush64(static_cast<std::uint32_t>(i));
-    for (std::int32_t& out : outputs) nativePush64(address(&out));
-    nativeCall();
-    bareHashName(frontCupPiece.drawableName);
-    const int ammoNames = i == ammoIndex ? 3 : 6;
-    for (int k = 0; k < ammoNames; ++k) bareHashName(ammoPieceNames[k]);
-    if (i == ammoIndex) {
-      bareRemoveCategory(ammoCategory);
-      bareRefresh();
-    }
-  }
-  if (outfit == Outfit::twoMissing) {
-    bareApply(beltPiece);
-    bareApply(frontCupPiece);
-    bareRefresh();
-  }
-  nativeInit(f::gameTimer);
-  nativeCall();
-}
-
-void baselineUnequipped() { barePlayer(); }
-
-void baselineEquipped() {
-  barePlayer();
-  bareUpkeep();
-}
-
-template <Outfit outfit, int n>
-void baselineAudit() {
-  barePlayer();
-  bareUpkeep();
-  bareAudit<outfit, n>();
-}
-
-void baselineEquipToggle() {
-  bareApply(beltPiece);
-  bareApply(cupPiece);
-  bareApply(frontCupPiece);
-  bareRefresh();
-}
-
-void baselineUnequipToggle() {
-  for (const char* category : holsterCategories) bareRemoveCategory(category);
-  bareRefresh();
-}
-
-#define AUDIT_CASE(label, outfit, n)                                                    \
-  {"audit_" label "/" #n, true, setUpAudit<Outfit::outfit, n>, pluginPass,              \
-   baselineAudit<Outfit::outfit, n>}
+#define AUDIT_CASE(label, outfit, n)                                                            \
+  {"audit_" label "/" #n, true, setUpAudit<Outfit::outfit, n>,                                  \
+   {controllerPass, oracle::pass_audit<Outfit::outfit, n>, sameWork::pass, peerContext::pass, \
+    peerBuffered::pass}}
 
 const BenchCase cases[] = {
-    {"pass_unequipped", true, setUpUnequipped, pluginPass, baselineUnequipped},
-    {"pass_equipped_no_audit", true, setUpEquipped, pluginPass, baselineEquipped},
+    {"pass_unequipped", true, setUpUnequipped,
+     {controllerPass, oracle::pass_unequipped, sameWork::pass, peerContext::pass, peerBuffered::pass}},
+    {"pass_equipped_no_audit", true, setUpEquipped,
+     {controllerPass, oracle::pass_equipped, sameWork::pass, peerContext::pass, peerBuffered::pass}},
     AUDIT_CASE("complete", complete, 8),
     AUDIT_CASE("complete", complete, 32),
     AUDIT_CASE("complete", complete, 128),
@@ -258,17 +104,18 @@ const BenchCase cases[] = {
     AUDIT_CASE("two_missing", twoMissing, 8),
     AUDIT_CASE("two_missing", twoMissing, 32),
     AUDIT_CASE("two_missing", twoMissing, 128),
-    {"toggle_equip", false, setUpUnequipped, pluginEquipToggle, baselineEquipToggle},
-    {"toggle_unequip", false, setUpEquipped, pluginUnequipToggle, baselineUnequipToggle},
+    {"toggle_equip", false, setUpUnequipped,
+     {pluginEquipToggle, oracle::toggle_equip, sameWork::toggle_equip, peerContext::toggle_equip,
+      peerBuffered::toggle_equip}},
+    {"toggle_unequip", false, setUpEquipped,
+     {pluginUnequipToggle, oracle::toggle_unequip, sameWork::toggle_unequip, peerContext::toggle_unequip,
+      peerBuffered::toggle_unequip}},
 };
 
 }  // namespace
 
 std::span<const BenchCase> benchCases() { return cases; }
 
-NullGameMarks nullGameMarks() { return {nullGame.calls, nullGame.trail}; }
+ControllerState& benchState() { return state; }
 
-void resetNullGameMarks() {
-  nullGame.calls = 0;
-  nullGame.trail = 0;
-}
+void releaseHotkey() { recordKeyEvent(static_cast<DWORD>(hotkeyCode), 1, 0, 0, 0, 1, 1); }

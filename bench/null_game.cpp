@@ -25,12 +25,26 @@ void nativeInit(std::uint64_t hash) {
 
 void nativePush64(std::uint64_t slot) { nullGame.slots[nullGame.pushed++ & 31] = slot; }
 
+namespace {
+
+// Writes the call down: output addresses as outputSlot, the rest as pushed.
+[[gnu::noinline]] void record(const NullGame& g) {
+  namespace f = gameFunctionHash;
+  nullgame::CallRecord call = {g.hash, g.pushed, {}, g.result};
+  for (std::uint32_t i = 0; i < g.pushed && i < 17; ++i) {
+    const bool output = (g.hash == f::weaponAtSlot && i == 1) || (g.hash == f::outfitPieceAssets && i >= 2);
+    call.slots[i] = output ? nullgame::outputSlot : g.slots[i];
+  }
+  g.recording->push_back(call);
+}
+
+}  // namespace
+
 std::uint64_t* nativeCall() {
   namespace f = gameFunctionHash;
   NullGame& g = nullGame;
   auto output = [&](std::size_t i) { return reinterpret_cast<std::int32_t*>(g.slots[i]); };
-  ++g.calls;
-  g.trail = g.trail * 31 + g.hash * 17 + g.pushed;
+  g.result = 0;
   switch (g.hash) {
     case f::gameTimer:
       g.clock += g.clockStepPerRead;
@@ -46,6 +60,7 @@ std::uint64_t* nativeCall() {
       break;
     default: break;
   }
+  if (g.recording != nullptr) [[unlikely]] record(g);
   return &g.result;
 }
 

@@ -1,10 +1,10 @@
-// The per-frame benchmarks: every case's plug-in side and baseline timed one after the other
-// in the same run, with heap allocations counted, and a mode that runs one side a given
+// The per-frame benchmarks: every case's five sides (bench_cases.h) timed in the same run, with heap allocations counted, and a mode that runs one side a given
 // number of times for callgrind to count its instructions.
 //
 //   quorvantellisade-bench [benchmark flags]     the time table, tab-separated, last
 //   quorvantellisade-bench --list                the case names
-//   quorvantellisade-bench --instructions CASE plugin|baseline N
+//   quorvantellisade-bench --instructions CASE SIDE N    SIDE: plugin, oracle, same_work,
+//                                                        peer_context or peer_buffered
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,33 +19,59 @@
 
 #include "bench/bench_cases.h"
 #include "bench/counting_allocator.h"
+#include "bench/null_game.h"
 #include "holster/controller.h"
 #include "state/number_file.h"
 
 namespace {
 
-using Side = void (*)();
-
-Side sideOf(const BenchCase& c, const std::string& side) {
-  return side == "plugin" ? c.plugin : c.baseline;
+int sideIndexOf(const std::string& name) {
+  for (int i = 0; i < sideCount; ++i)
+    if (name == sideNames[i]) return i;
+  return -1;
 }
 
-// The two sides of every case must make the same host calls, or the ratio means nothing.
+// Every side of a case must make the same host calls as the plug-in, slot for slot, with the
+// same results, and leave the same controller state, or the ratios mean nothing: the
+// benchmark refuses to run otherwise.
 bool sidesAgree() {
   bool agree = true;
+  std::vector<nullgame::CallRecord> calls[sideCount];
   for (const BenchCase& c : benchCases()) {
-    NullGameMarks marks[2];
-    for (int s = 0; s < 2; ++s) {
+    ControllerState after[sideCount];
+    for (int s = 0; s < sideCount; ++s) {
       c.setUp();
-      resetNullGameMarks();
-      (s == 0 ? c.plugin : c.baseline)();
-      marks[s] = nullGameMarks();
+      nullgame::nullGame.recording = &calls[s];
+      calls[s].clear();
+      c.sides[s](benchState());
+      nullgame::nullGame.recording = nullptr;
+      after[s] = benchState();
     }
-    if (marks[0].calls != marks[1].calls || marks[0].trail != marks[1].trail) {
-      std::fprintf(stderr, "%s: the plug-in made %llu host calls, the baseline %llu, or others\n",
-                   c.name, static_cast<unsigned long long>(marks[0].calls),
-                   static_cast<unsigned long long>(marks[1].calls));
+    for (int s = 1; s < sideCount; ++s) {
+      const std::vector<nullgame::CallRecord>& mine = calls[pluginSide];
+      const std::vector<nullgame::CallRecord>& theirs = calls[s];
+      std::size_t i = 0;
+      while (i < mine.size() && i < theirs.size() && mine[i] == theirs[i]) ++i;
+      const bool sameState = after[s].equipped == after[pluginSide].equipped &&
+                             after[s].player == after[pluginSide].player &&
+                             after[s].lastAuditTime == after[pluginSide].lastAuditTime;
+      if (i == mine.size() && i == theirs.size() && (sameState || s == oracleSide)) continue;
       agree = false;
+      std::fprintf(stderr, "%s: %s differs from the plug-in ", c.name, sideNames[s]);
+      if (i == mine.size() && i == theirs.size()) {
+        std::fprintf(stderr, "in the controller state it leaves\n");
+        continue;
+      }
+      std::fprintf(stderr, "at call %zu of %zu/%zu:", i + 1, mine.size(), theirs.size());
+      for (const auto* list : {&mine, &theirs}) {
+        if (i >= list->size()) { std::fprintf(stderr, " (none)"); continue; }
+        const nullgame::CallRecord& r = (*list)[i];
+        std::fprintf(stderr, " [%016llx", static_cast<unsigned long long>(r.hash));
+        for (std::uint32_t k = 0; k < r.pushed && k < 17; ++k)
+          std::fprintf(stderr, " %llx", static_cast<unsigned long long>(r.slots[k]));
+        std::fprintf(stderr, " -> %llx]", static_cast<unsigned long long>(r.result));
+      }
+      std::fprintf(stderr, "\n");
     }
   }
   return agree;
@@ -53,9 +79,10 @@ bool sidesAgree() {
 
 void runSide(benchmark::State& state, const BenchCase* c, Side side) {
   c->setUp();
-  side();  // the first run may touch cold code and data
+  ControllerState& controller = benchState();
+  side(controller);  // the first run may touch cold code and data
   const std::uint64_t before = heapAllocations();
-  for (auto _ : state) side();
+  for (auto _ : state) side(controller);
   const std::uint64_t allocations = heapAllocations() - before;
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations),
                                                 benchmark::Counter::kAvgIterations);
@@ -141,7 +168,8 @@ void sizedReadBaseline(benchmark::State& state, std::size_t bytes) {
   }
 }
 
-// Keeps every run's time and allocations, and prints the joined table at the end.
+// Keeps every run's median time and the plug-in's allocations, and prints the joined table at
+// the end: the times of the five sides and the plug-in's ratio to each.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -150,31 +178,40 @@ class TableReporter : public benchmark::ConsoleReporter {
       // With repetitions, only the median stands for the case.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
-      const std::string& name = run.run_name.function_name;  // "<case>/plugin" or "/baseline"
+      const std::string& name = run.run_name.function_name;  // "<case>/<side>"
       const std::string caseName = name.substr(0, name.rfind('/'));
+      const std::string sideName = name.substr(name.rfind('/') + 1);
       if (!results_.contains(caseName)) order_.push_back(caseName);
       Result& r = results_[caseName];
-      if (name.ends_with("/plugin")) {
-        r.pluginNs = run.GetAdjustedRealTime();
+      const int side = sideName == "baseline" ? oracleSide : sideIndexOf(sideName);
+      if (side < 0) continue;
+      r.ns[side] = run.GetAdjustedRealTime();
+      if (side == pluginSide) {
         auto it = run.counters.find("allocs");
         r.allocations = it == run.counters.end() ? 0 : it->second.value;
-      } else {
-        r.baselineNs = run.GetAdjustedRealTime();
       }
     }
   }
   void printTable() const {
-    std::printf("\ncase\tplugin_ns\tbaseline_ns\ttime_ratio\tallocs_per_pass\n");
+    std::printf("\ncase");
+    for (const char* side : sideNames) std::printf("\t%s_ns", side);
+    for (int s = 1; s < sideCount; ++s) std::printf("\tplugin/%s", sideNames[s]);
+    std::printf("\tallocs_per_pass\n");
     for (const std::string& name : order_) {
       const Result& r = results_.at(name);
-      std::printf("%s\t%.2f\t%.2f\t%.3f\t%g\n", name.c_str(), r.pluginNs, r.baselineNs,
-                  r.pluginNs / r.baselineNs, r.allocations);
+      std::printf("%s", name.c_str());
+      for (double ns : r.ns) std::printf("\t%.2f", ns);
+      for (int s = 1; s < sideCount; ++s)
+        if (r.ns[s] > 0) std::printf("\t%.3f", r.ns[pluginSide] / r.ns[s]);
+        else std::printf("\t-");
+      std::printf("\t%g\n", r.allocations);
     }
   }
 
  private:
   struct Result {
-    double pluginNs = 0, baselineNs = 0, allocations = 0;
+    double ns[sideCount] = {};
+    double allocations = 0;
   };
   std::map<std::string, Result> results_;
   std::vector<std::string> order_;
@@ -183,12 +220,15 @@ class TableReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 // Callgrind counts only inside this function (--toggle-collect=measuredPasses).
-extern "C" __attribute__((noinline)) void measuredPasses(Side side, long iterations) {
-  for (long i = 0; i < iterations; ++i) side();
+extern "C" __attribute__((noinline)) void measuredPasses(Side side, ControllerState& state, long iterations) {
+  for (long i = 0; i < iterations; ++i) side(state);
 }
 
 int main(int argc, char** argv) {
-  if (!sidesAgree()) return 1;
+  if (!sidesAgree()) {
+    std::fprintf(stderr, "the sides do not make the same calls: no figure would mean anything\n");
+    return 1;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
     for (const BenchCase& c : benchCases()) std::printf("%s\n", c.name);
     return 0;
@@ -196,20 +236,21 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--instructions") == 0) {
     for (const BenchCase& c : benchCases()) {
       if (c.name != std::string(argv[2])) continue;
+      const int index = sideIndexOf(argv[3]);
+      if (index < 0) break;
       c.setUp();
-      Side side = sideOf(c, argv[3]);
-      for (int i = 0; i < 16; ++i) side();
-      measuredPasses(side, std::atol(argv[4]));
+      const Side side = c.sides[index];
+      for (int i = 0; i < 16; ++i) side(benchState());
+      measuredPasses(side, benchState(), std::atol(argv[4]));
       return 0;
     }
-    std::fprintf(stderr, "no case %s\n", argv[2]);
+    std::fprintf(stderr, "no case %s with a side %s\n", argv[2], argv[3]);
     return 2;
   }
 
-  for (const BenchCase& c : benchCases()) {
-    benchmark::RegisterBenchmark((std::string(c.name) + "/plugin").c_str(), runSide, &c, c.plugin);
-    benchmark::RegisterBenchmark((std::string(c.name) + "/baseline").c_str(), runSide, &c, c.baseline);
-  }
+  for (const BenchCase& c : benchCases())
+    for (int s = 0; s < sideCount; ++s)
+      benchmark::RegisterBenchmark((std::string(c.name) + "/" + sideNames[s]).c_str(), runSide, &c, c.sides[s]);
   // The write runs in a folder of its own, with the state file the toggle would find.
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("quorvantellisade-bench-" + std::to_string(::getpid()));

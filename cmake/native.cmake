@@ -25,16 +25,22 @@ target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR} ${P
 target_link_libraries(quorvantellisade_sim PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(quorvantellisade_sim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# The plug-in's code as a library the unit tests link directly.
-add_library(quorvantellisade_core STATIC ${PLUGIN_SOURCES})
+# The plug-in's code, compiled once, position-independent: the unit tests link it as a static
+# library, and the shared object the simulated host loads is built from the same objects.
+add_library(quorvantellisade_objects OBJECT ${PLUGIN_SOURCES})
+target_include_directories(quorvantellisade_objects PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_compile_options(quorvantellisade_objects PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
+set_target_properties(quorvantellisade_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+add_library(quorvantellisade_core STATIC $<TARGET_OBJECTS:quorvantellisade_objects>)
 target_include_directories(quorvantellisade_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
 
 # The whole plug-in as the simulated host loads it: a shared object whose host functions and
 # Windows stand-ins come from the program that loads it, exporting DllMain alone so that a
 # fresh load has fresh process-wide state and nothing of it binds to a copy outside.
-add_library(quorvantellisade_plugin MODULE ${PLUGIN_SOURCES} ${PLUGIN_ENTRY_SOURCES})
+add_library(quorvantellisade_plugin MODULE $<TARGET_OBJECTS:quorvantellisade_objects> ${PLUGIN_ENTRY_SOURCES})
 target_include_directories(quorvantellisade_plugin PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
-target_compile_options(quorvantellisade_plugin PRIVATE -fno-gnu-unique)
+target_compile_options(quorvantellisade_plugin PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
 target_link_options(quorvantellisade_plugin PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
 set_target_properties(quorvantellisade_plugin PROPERTIES PREFIX "" OUTPUT_NAME Quorvantellisade)

@@ -18,6 +18,7 @@ configure_file(host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 
 add_library(Quorvantellisade MODULE ${PLUGIN_SOURCES} ${PLUGIN_ENTRY_SOURCES}
   host/win32/platform_files.cpp ${CMAKE_BINARY_DIR}/version.rc)
+target_compile_options(Quorvantellisade PRIVATE ${PLUGIN_WARNINGS})
 target_include_directories(Quorvantellisade PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 add_dependencies(Quorvantellisade script_hook_implib)
 target_link_libraries(Quorvantellisade PRIVATE ${SCRIPT_HOOK_IMPLIB})
@@ -31,7 +32,7 @@ set_target_properties(Quorvantellisade PROPERTIES PREFIX "" SUFFIX ".asi")
 # built from the plug-in's own reader, writer rules and key setting, and the Win32 file calls.
 add_executable(Quorvantellisade-check checker/main.cpp checker/verdicts.cpp checker/key_names.cpp
   checker/folder_checks.cpp checker/setting_checks.cpp checker/state_checks.cpp
-  input/hotkey_setting.cpp state/number_line.cpp state/file_update.cpp
+  input/hotkey_setting.cpp input/key_events.cpp state/number_line.cpp state/file_update.cpp
   host/win32/platform_files.cpp)
 target_include_directories(Quorvantellisade-check PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 target_link_options(Quorvantellisade-check PRIVATE -static -static-libgcc -static-libstdc++ -s)

@@ -37,3 +37,8 @@ target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc
 # The kill harness: TerminateProcess on the scenario runner while the real .asi toggles.
 add_executable(quorvantellisade-killtest tests/windows/kill_harness.cpp)
 target_link_options(quorvantellisade-killtest PRIVATE -static -static-libgcc -static-libstdc++)
+
+# The least DLL, loaded by scripts/bench beside the .asi for the load time it compares with.
+add_library(quorvantellisade-minimal SHARED tests/windows/minimal_dll.cpp)
+target_link_options(quorvantellisade-minimal PRIVATE -static -static-libgcc -s)
+set_target_properties(quorvantellisade-minimal PROPERTIES PREFIX "")

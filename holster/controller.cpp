@@ -41,7 +41,7 @@ void runController() {
 
 void controllerPass(ControllerState& state) {
   state.player = playerCharacter();
-  if (keyReleasedRecently(static_cast<std::uint32_t>(hotkeyCode), true)) {
+  if (entryReleasedRecently(*hotkeyEvent, true)) {
     if (state.equipped)
       unequipHolster(state);
     else

@@ -1,6 +1,8 @@
 // The per-frame upkeep of the worn holster set and the outfit audit.
 #include "holster/holster_upkeep.h"
 
+#include <utility>
+
 #include "holster/holster_pieces.h"
 
 namespace {
@@ -9,20 +11,24 @@ namespace {
 constexpr std::int32_t weaponQueryArguments[3] = {0, 3, 1};
 constexpr std::uint32_t fixedCallConstant = 0xF4120C76;
 
+// Hash the names one by one and stop at the first match: a name is asked for only when every
+// name before it failed. Written out at compile time: the walk asks this of every worn piece.
+template <std::size_t... name>
+bool isPistolAmmo(NameHash drawable, std::index_sequence<name...>) {
+  return ((hashName(ammoPieceNames[name]) == drawable) || ...);
+}
 bool isPistolAmmo(NameHash drawable) {
-  // Hash the names one by one and stop at the first match: a name is asked for only when
-  // every name before it failed.
-  for (const char* name : ammoPieceNames)
-    if (hashName(name) == drawable) return true;
-  return false;
+  return isPistolAmmo(drawable, std::make_index_sequence<ammoPieceNames.size()>());
 }
 
 }  // namespace
 
 void holsterUpkeep(ControllerState& state) {
+  // A local: the state would be read again after every host call, which may change it.
+  const CharacterHandle player = state.player;
   // Re-attach the sidearm every frame so it stays on the hip whatever the game does with it.
-  ObjectHandle sidearm = weaponObjectAtSlot(state.player, sidearmSlot);
-  attachObjectToCharacter(sidearm, state.player, holsterBoneIndex, holsterAttachOffset,
+  const ObjectHandle sidearm = weaponObjectAtSlot(player, sidearmSlot);
+  attachObjectToCharacter(sidearm, player, holsterBoneIndex, holsterAttachOffset,
                           holsterAttachRotation, holsterAttachFlags);
 
   // The clock may wrap: the difference is taken modulo 2^32 and read as signed.
@@ -42,24 +48,28 @@ void auditOutfit(ControllerState& state) {
 
   // The count is read once: removals during the walk do not shorten it.
   const std::int32_t count = outfitPieceCount(player);
-  bool present[holsterPieces.size()] = {};  // indexed like holsterPieces
+  bool beltWorn = false, cupWorn = false, frontCupWorn = false;
   for (std::int32_t i = 0; i < count; ++i) {
-    std::int32_t drawableOut = 0, albedo = 0, normal = 0, material = 0;
+    // Only the drawable is read; the game writes all four.
+    std::int32_t drawableOut = 0, albedo, normal, material;
     outfitPieceAssets(player, i, &drawableOut, &albedo, &normal, &material);
     const auto drawable = static_cast<NameHash>(drawableOut);
 
-    // Only the front cup costs a hashName here; the belt and cup hashes are fixed.
-    for (std::size_t k = 0; k < holsterPieces.size(); ++k)
-      if (drawable == drawableHashOf(*holsterPieces[k])) present[k] = true;
+    // Written out, piece by piece in the set's order: only the front cup costs a hashName
+    // here, as the belt and cup hashes are fixed.
+    beltWorn |= drawable == drawableHashOf(beltPiece);
+    cupWorn |= drawable == drawableHashOf(cupPiece);
+    frontCupWorn |= drawable == drawableHashOf(frontCupPiece);
     if (isPistolAmmo(drawable)) {
       removeCategory(player, ammoCategory);
       refreshLook(player);
     }
   }
 
-  if (!(present[0] && present[1] && present[2])) {
-    for (std::size_t k = 0; k < holsterPieces.size(); ++k)
-      if (!present[k]) applyHolsterPiece(player, *holsterPieces[k]);
+  if (!(beltWorn && cupWorn && frontCupWorn)) {
+    if (!beltWorn) applyHolsterPiece(player, beltPiece);
+    if (!cupWorn) applyHolsterPiece(player, cupPiece);
+    if (!frontCupWorn) applyHolsterPiece(player, frontCupPiece);
     refreshLook(player);
   }
 

@@ -5,10 +5,12 @@
 #include "platform_api.h"
 
 std::int32_t hotkeyCode = defaultHotkeyCode;
+KeyEvent* hotkeyEvent = &KeyEventTable[defaultHotkeyCode];
 
 void loadHotkeySetting() {
   hotkeyCode = static_cast<std::int32_t>(GetPrivateProfileIntA(
       settingsSection, hotkeySettingKey, defaultHotkeyCode, settingsFilePath));
+  hotkeyEvent = &keyEventEntry(static_cast<std::uint32_t>(hotkeyCode));
 }
 
 namespace {

@@ -15,7 +15,11 @@ inline constexpr std::int32_t defaultHotkeyCode = 1;
 // table does not track leaves the toggle dead.
 extern std::int32_t hotkeyCode;
 
-// Reads the hotkey into hotkeyCode; the default applies when the file, section or key is
+// The key table entry of hotkeyCode, found once with it, so the per-frame test neither
+// bounds-checks nor indexes.
+extern KeyEvent* hotkeyEvent;
+
+// Reads the hotkey into hotkeyCode and hotkeyEvent; the default applies when the file, section or key is
 // missing. Runs once at load, before the entry callback; the file is never read again.
 void loadHotkeySetting();
 

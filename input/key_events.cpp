@@ -6,6 +6,15 @@
 KeyEvent KeyEventTable[keyTableSize] = {};
 
 namespace {
+// Read by the test of an untracked code; nothing writes it.
+KeyEvent untrackedKeyEvent = {};
+}  // namespace
+
+KeyEvent& keyEventEntry(std::uint32_t key) {
+  return key < keyTableSize ? KeyEventTable[key] : untrackedKeyEvent;
+}
+
+namespace {
 
 // Numbers every message; 31 bits wrap after two billion messages, far beyond any look-to-clear
 // window.
@@ -13,8 +22,8 @@ std::atomic<std::uint32_t> messageCount{0};
 
 std::uint64_t messageWord(std::uint32_t stampMs, bool released) {
   const std::uint32_t number = messageCount.fetch_add(1, std::memory_order_relaxed) + 1;
-  return static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 33 |
-         (released ? messageReleasedBit : 0) | stampMs;
+  return (released ? messageReleasedBit : 0) | static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 32 |
+         stampMs;
 }
 
 }  // namespace

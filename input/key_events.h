@@ -17,8 +17,9 @@ inline constexpr std::uint32_t keyTableSize = 255;
 inline constexpr std::uint32_t keyReleaseWindowMs = 100;
 
 // The last message of one key. `message` is what the test reads: the GetTickCount stamp
-// (bits 0 to 31), whether the key went up (bit 32), and the message's number among all
-// messages (bits 33 to 63), which tells apart two messages of the same stamp. The flags are
+// (bits 0 to 31), the message's number among all messages (bits 32 to 62), which tells apart
+// two messages of the same stamp, and whether the key went up (bit 63, the sign bit, so the
+// per-frame test is one sign test). The flags are
 // kept beside it as the host passed them, and never read. All zero: no release to report.
 struct KeyEvent {
   std::atomic<std::uint64_t> message;
@@ -27,10 +28,14 @@ struct KeyEvent {
   std::atomic<std::uint32_t> released;
 };
 
-inline constexpr std::uint64_t messageReleasedBit = std::uint64_t{1} << 32;
+inline constexpr std::uint64_t messageReleasedBit = std::uint64_t{1} << 63;
 
 // Zero at load; indexed directly by key code.
 extern KeyEvent KeyEventTable[keyTableSize];
+
+// The entry the test of `key` reads: its table entry, or for a code the table does not track,
+// an entry no message ever reaches, which never holds a release.
+KeyEvent& keyEventEntry(std::uint32_t key);
 
 // The host's keyboard callback: records the message of `key` with the time it arrived.
 // Messages of key codes 255 and above are ignored.
@@ -40,13 +45,17 @@ void recordKeyEvent(DWORD key, WORD repeats, BYTE scanCode, BOOL isExtended, BOO
 // The rest of keyReleasedRecently, once `seen`, the entry's word, holds a release.
 bool releaseStillRecent(KeyEvent& entry, std::uint64_t seen, bool consume);
 
-// True when the last message of `key` is a release that arrived less than 100 ms ago. With
+// True when the last message in `entry` is a release that arrived less than 100 ms ago. With
 // `consume`, a true answer clears the entry so the same release answers only once. Asked every
 // frame, and nearly every frame there is no release: that answer is inline and reads no clock.
-inline bool keyReleasedRecently(std::uint32_t key, bool consume) {
-  if (key >= keyTableSize) return false;
-  KeyEvent& entry = KeyEventTable[key];
+inline bool entryReleasedRecently(KeyEvent& entry, bool consume) {
   const std::uint64_t seen = entry.message.load(std::memory_order_acquire);
   if ((seen & messageReleasedBit) == 0) return false;
   return releaseStillRecent(entry, seen, consume);
+}
+
+// The same for the entry of `key`; false for codes the table does not track.
+inline bool keyReleasedRecently(std::uint32_t key, bool consume) {
+  if (key >= keyTableSize) return false;
+  return entryReleasedRecently(KeyEventTable[key], consume);
 }

@@ -4,18 +4,26 @@
 
 #include <cstdlib>
 
+#include <vector>
+
 #include "bench/bench_cases.h"
 #include "bench/counting_allocator.h"
+#include "bench/null_game.h"
 
 TEST(Allocation, NoPassOrToggleAllocates) {
   for (const BenchCase& c : benchCases()) {
     SCOPED_TRACE(c.name);
     c.setUp();
-    resetNullGameMarks();
     const std::uint64_t before = heapAllocations();
-    for (int i = 0; i < 100; ++i) c.plugin();
+    for (int i = 0; i < 100; ++i) c.sides[pluginSide](benchState());
     EXPECT_EQ(heapAllocations() - before, 0u);
-    EXPECT_GT(nullGameMarks().calls, 0u) << "the case made no host calls";
+    // And the case makes host calls at all (recorded after the count, as recording allocates).
+    std::vector<nullgame::CallRecord> calls;
+    c.setUp();
+    nullgame::nullGame.recording = &calls;
+    c.sides[pluginSide](benchState());
+    nullgame::nullGame.recording = nullptr;
+    EXPECT_FALSE(calls.empty()) << "the case made no host calls";
   }
 }
 
