@@ -75,6 +75,12 @@ TEST(KeyReleasedRecently, CodesFrom255UpAreNeverRecordedNorReported) {
     recordKeyEvent(key, 1, 0, FALSE, FALSE, TRUE, TRUE);
     EXPECT_FALSE(keyReleasedRecently(key, false));
     EXPECT_FALSE(keyReleasedRecently(key, true));
+    // The entry such a hotkey is given at load is no tracked key's: a release of the key its
+    // code would wrap or cut to (300 to 45 or 44, 255 to 0 or 255 to 254) never reaches it.
+    for (std::uint32_t tracked = 0; tracked < keyTableSize; ++tracked) {
+      recordKeyEvent(tracked, 1, 0, FALSE, FALSE, TRUE, TRUE);
+      EXPECT_FALSE(entryReleasedRecently(keyEventEntry(key), false)) << tracked;
+    }
   }
 }
 
