@@ -45,7 +45,8 @@ void checkGameFolder() {
 }
 
 void checkScriptHook() {
-  if (fileExists(scriptHook)) verdict(Verdict::ok, "%s is here.", scriptHook);
+  if (fileExists(scriptHook))
+    verdict(Verdict::ok, "%s is here.", scriptHook);
   else
     verdict(Verdict::problem,
             "%s is missing: install Script Hook RDR2 into this folder. It runs Quorvantellisade "
@@ -89,7 +90,8 @@ void checkPluginPlace() {
     return;
   }
   if (!atRoot)
-    verdict(Verdict::problem, "%s is missing: extract it from the zip into this folder.", pluginFile);
+    verdict(Verdict::problem, "%s is missing: extract it from the zip into this folder.",
+            pluginFile);
 }
 
 void checkScriptHookLog() {

@@ -12,18 +12,61 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {1, "left mouse button"}, {2, "right mouse button"}, {3, "Ctrl+Break"},
-    {4, "middle mouse button"}, {5, "mouse button 4"}, {6, "mouse button 5"},
-    {8, "Backspace"}, {9, "Tab"}, {12, "Clear"}, {13, "Enter"}, {16, "Shift"}, {17, "Ctrl"},
-    {18, "Alt"}, {19, "Pause"}, {20, "Caps Lock"}, {27, "Esc"}, {32, "Space"},
-    {33, "Page Up"}, {34, "Page Down"}, {35, "End"}, {36, "Home"}, {37, "Left"}, {38, "Up"},
-    {39, "Right"}, {40, "Down"}, {44, "Print Screen"}, {45, "Insert"}, {46, "Delete"},
-    {91, "Left Windows"}, {92, "Right Windows"}, {93, "Menu"}, {106, "Numpad *"},
-    {107, "Numpad +"}, {109, "Numpad -"}, {110, "Numpad ."}, {111, "Numpad /"},
-    {144, "Num Lock"}, {145, "Scroll Lock"}, {160, "Left Shift"}, {161, "Right Shift"},
-    {162, "Left Ctrl"}, {163, "Right Ctrl"}, {164, "Left Alt"}, {165, "Right Alt"},
-    {186, ";"}, {187, "="}, {188, ","}, {189, "-"}, {190, "."}, {191, "/"}, {192, "`"},
-    {219, "["}, {220, "\\"}, {221, "]"}, {222, "'"},
+    {1, "left mouse button"},
+    {2, "right mouse button"},
+    {3, "Ctrl+Break"},
+    {4, "middle mouse button"},
+    {5, "mouse button 4"},
+    {6, "mouse button 5"},
+    {8, "Backspace"},
+    {9, "Tab"},
+    {12, "Clear"},
+    {13, "Enter"},
+    {16, "Shift"},
+    {17, "Ctrl"},
+    {18, "Alt"},
+    {19, "Pause"},
+    {20, "Caps Lock"},
+    {27, "Esc"},
+    {32, "Space"},
+    {33, "Page Up"},
+    {34, "Page Down"},
+    {35, "End"},
+    {36, "Home"},
+    {37, "Left"},
+    {38, "Up"},
+    {39, "Right"},
+    {40, "Down"},
+    {44, "Print Screen"},
+    {45, "Insert"},
+    {46, "Delete"},
+    {91, "Left Windows"},
+    {92, "Right Windows"},
+    {93, "Menu"},
+    {106, "Numpad *"},
+    {107, "Numpad +"},
+    {109, "Numpad -"},
+    {110, "Numpad ."},
+    {111, "Numpad /"},
+    {144, "Num Lock"},
+    {145, "Scroll Lock"},
+    {160, "Left Shift"},
+    {161, "Right Shift"},
+    {162, "Left Ctrl"},
+    {163, "Right Ctrl"},
+    {164, "Left Alt"},
+    {165, "Right Alt"},
+    {186, ";"},
+    {187, "="},
+    {188, ","},
+    {189, "-"},
+    {190, "."},
+    {191, "/"},
+    {192, "`"},
+    {219, "["},
+    {220, "\\"},
+    {221, "]"},
+    {222, "'"},
 };
 
 // A run of keys whose names count up: a prefix and a first number, or (letter runs) a first
@@ -64,7 +107,8 @@ std::string_view keyNameOf(std::int32_t code, char (&name)[16]) {
     if (code < run.first || code > run.last) continue;
     const int n = run.firstNumber < 0
                       ? std::snprintf(name, sizeof name, "%c", run.firstChar + (code - run.first))
-                      : std::snprintf(name, sizeof name, "%s%d", run.prefix, run.firstNumber + (code - run.first));
+                      : std::snprintf(name, sizeof name, "%s%d", run.prefix,
+                                      run.firstNumber + (code - run.first));
     return std::string_view(name, static_cast<std::size_t>(n));
   }
   return {};
@@ -77,7 +121,8 @@ std::optional<std::int32_t> keyCodeOfName(std::string_view text) {
   if (text.empty()) return std::nullopt;
   char name[16];
   for (std::int32_t code = 1; code < 256; ++code)
-    if (const std::string_view known = keyNameOf(code, name); !known.empty() && sameName(text, known))
+    if (const std::string_view known = keyNameOf(code, name);
+        !known.empty() && sameName(text, known))
       return code;
   return std::nullopt;
 }

@@ -27,14 +27,16 @@ bool isMouseButton(std::int32_t code) {
 // section or key is missing. The default is a text no INI line can hold.
 bool readSettingText(char (&text)[256]) {
   constexpr const char* absent = "\n";
-  GetPrivateProfileStringA(settingsSection, hotkeySettingKey, absent, text, sizeof text, settingsFilePath);
+  GetPrivateProfileStringA(settingsSection, hotkeySettingKey, absent, text, sizeof text,
+                           settingsFilePath);
   return std::strcmp(text, absent) != 0;
 }
 
 bool sectionExists() {
   // The section's key names; a buffer too small for them would read as none.
   char keys[4096];
-  return GetPrivateProfileStringA(settingsSection, nullptr, "", keys, sizeof keys, settingsFilePath) > 0;
+  return GetPrivateProfileStringA(settingsSection, nullptr, "", keys, sizeof keys,
+                                  settingsFilePath) > 0;
 }
 
 bool startsLikeNumber(std::string_view text) {

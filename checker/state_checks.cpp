@@ -33,7 +33,8 @@ void checkWritePath(std::string_view old, bool equipped) {
   switch (plannedUpdateRoute(stateFilePath, old, next)) {
     case UpdateRoute::oneByteInPlace:
       if (temporaryFileUsable(stateFilePath)) {
-        verdict(Verdict::ok, "%s can be written: a toggle changes one byte of it in place.", shownStateFile);
+        verdict(Verdict::ok, "%s can be written: a toggle changes one byte of it in place.",
+                shownStateFile);
       } else {
         verdict(Verdict::warning,
                 "%s can be written, one byte in place, which is all a toggle of 0 and 1 needs, "
@@ -48,17 +49,19 @@ void checkWritePath(std::string_view old, bool equipped) {
               shownStateFile);
       return;
     case UpdateRoute::oneWriteInPlace:
-      verdict(Verdict::ok,
-              "%s can be written: no new file can be made beside it (the folder refuses new "
-              "files, or the file has hard links), so a toggle rewrites it in place with one write.",
-              shownStateFile);
+      verdict(
+          Verdict::ok,
+          "%s can be written: no new file can be made beside it (the folder refuses new "
+          "files, or the file has hard links), so a toggle rewrites it in place with one write.",
+          shownStateFile);
       return;
     case UpdateRoute::notWritable:
-      verdict(Verdict::problem,
-              "%s cannot be written (it is read-only, or another program holds it): the set goes "
-              "on and off, but is not remembered, and the plug-in prints \"%.*s\". Clear the file's "
-              "Read-only box in its Properties, or close the program that holds it.",
-              shownStateFile, size(failed), failed.data());
+      verdict(
+          Verdict::problem,
+          "%s cannot be written (it is read-only, or another program holds it): the set goes "
+          "on and off, but is not remembered, and the plug-in prints \"%.*s\". Clear the file's "
+          "Read-only box in its Properties, or close the program that holds it.",
+          shownStateFile, size(failed), failed.data());
       return;
     case UpdateRoute::unsafe:
       verdict(Verdict::problem,
@@ -98,7 +101,8 @@ void checkStateFile() {
       verdict(Verdict::problem,
               "%s %s: the plug-in prints \"%.*s\" and \"%.*s\" and waits, doing nothing. Save "
               "it as plain text holding 0.",
-              shownStateFile, causeOfNoNumber(bytes), size(missing), missing.data(), size(none), none.data());
+              shownStateFile, causeOfNoNumber(bytes), size(missing), missing.data(), size(none),
+              none.data());
     else
       verdict(Verdict::problem,
               "%s %s: the plug-in prints \"%.*s\" and waits, doing nothing. Save it as plain "

@@ -56,9 +56,13 @@ bool summarizeVerdicts() {
   const int problems = counts[static_cast<int>(Verdict::problem)];
   const int warnings = counts[static_cast<int>(Verdict::warning)];
   std::printf("\n%d OK, %d %s, %d %s: ", counts[static_cast<int>(Verdict::ok)], warnings,
-              warnings == 1 ? "warning" : "warnings", problems, problems == 1 ? "problem" : "problems");
-  if (problems > 0) std::printf("fix each PROBLEM, then run this check again.\n");
-  else if (warnings > 0) std::printf("it should work; see the warnings above.\n");
-  else std::printf("Quorvantellisade is installed as it should be.\n");
+              warnings == 1 ? "warning" : "warnings", problems,
+              problems == 1 ? "problem" : "problems");
+  if (problems > 0)
+    std::printf("fix each PROBLEM, then run this check again.\n");
+  else if (warnings > 0)
+    std::printf("it should work; see the warnings above.\n");
+  else
+    std::printf("Quorvantellisade is installed as it should be.\n");
   return problems == 0;
 }

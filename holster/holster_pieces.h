@@ -27,8 +27,7 @@ inline constexpr HolsterPiece cupPiece = {0x2A7EF979, nullptr,
 // The front cup wears the cup's textures and material; only its drawable differs.
 inline constexpr HolsterPiece frontCupPiece = {0, "player_zero_holster_front_cup_000",
                                                "player_zero_holster_cup_000_c0_000_ab",
-                                               "player_zero_holster_cup_000_c0_000_nm",
-                                               0xF093B642};
+                                               "player_zero_holster_cup_000_c0_000_nm", 0xF093B642};
 
 // The set in the order it is put on, and missing pieces are put back.
 inline constexpr std::array<const HolsterPiece*, 3> holsterPieces = {&beltPiece, &cupPiece,

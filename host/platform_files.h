@@ -31,7 +31,8 @@ std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size);
 
 // Writes `size` bytes at byte `offset`, in one platform call. The count written (less than
 // `size` when the disk is full), -1 on an error.
-std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size);
+std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes,
+                         std::size_t size);
 
 // Cuts or extends the file to `size` bytes.
 bool setFileSize(FileHandle file, std::uint64_t size);

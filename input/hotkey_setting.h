@@ -19,8 +19,8 @@ extern std::int32_t hotkeyCode;
 // bounds-checks nor indexes.
 extern KeyEvent* hotkeyEvent;
 
-// Reads the hotkey into hotkeyCode and hotkeyEvent; the default applies when the file, section or key is
-// missing. Runs once at load, before the entry callback; the file is never read again.
+// Reads the hotkey into hotkeyCode and hotkeyEvent; the default applies when the file, section or
+// key is missing. Runs once at load, before the entry callback; the file is never read again.
 void loadHotkeySetting();
 
 // Whether a code can toggle at all: the key table tracks codes below keyTableSize, and no key

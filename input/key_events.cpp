@@ -22,14 +22,13 @@ std::atomic<std::uint32_t> messageCount{0};
 
 std::uint64_t messageWord(std::uint32_t stampMs, bool released) {
   const std::uint32_t number = messageCount.fetch_add(1, std::memory_order_relaxed) + 1;
-  return (released ? messageReleasedBit : 0) | static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 32 |
-         stampMs;
+  return (released ? messageReleasedBit : 0) |
+         static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 32 | stampMs;
 }
 
 }  // namespace
 
-void recordKeyEvent(DWORD key, WORD, BYTE, BOOL, BOOL isWithAlt, BOOL wasDownBefore,
-                    BOOL isUpNow) {
+void recordKeyEvent(DWORD key, WORD, BYTE, BOOL, BOOL isWithAlt, BOOL wasDownBefore, BOOL isUpNow) {
   if (key >= keyTableSize) return;
   KeyEvent& entry = KeyEventTable[key];
   const std::uint32_t now = GetTickCount();

@@ -50,8 +50,8 @@ inline void removeOutfitCategory(CharacterHandle character, NameHash category, s
 inline void applyOutfitAssets(CharacterHandle character, NameHash drawable, NameHash albedo,
                               NameHash normal, NameHash material, std::int32_t a, std::int32_t b,
                               std::int32_t c, std::int32_t d) {
-  gameCall<void>(gameFunctionHash::applyOutfitAssets, character, drawable, albedo, normal,
-                 material, a, b, c, d);
+  gameCall<void>(gameFunctionHash::applyOutfitAssets, character, drawable, albedo, normal, material,
+                 a, b, c, d);
 }
 
 // Has the game rebuild the character's look after outfit changes.
@@ -102,9 +102,8 @@ inline std::int32_t outfitPieceCount(CharacterHandle character) {
 
 // Writes the drawable, albedo, normal-map and material hashes of worn piece `index` into
 // four separate 32-bit outputs.
-inline void outfitPieceAssets(CharacterHandle character, std::int32_t index,
-                              std::int32_t* drawable, std::int32_t* albedo, std::int32_t* normal,
-                              std::int32_t* material) {
+inline void outfitPieceAssets(CharacterHandle character, std::int32_t index, std::int32_t* drawable,
+                              std::int32_t* albedo, std::int32_t* normal, std::int32_t* material) {
   gameCall<void>(gameFunctionHash::outfitPieceAssets, character, index, drawable, albedo, normal,
                  material);
 }

@@ -28,8 +28,8 @@ bool fitsOneWrite(std::string_view old, std::string_view next) {
 
 bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next) {
   if (!fitsOneWrite(old, next)) return false;
-  const std::size_t first =
-      static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
+  const std::size_t first = static_cast<std::size_t>(
+      std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
   if (!writeWhole(file, first, next.substr(first))) {
     writeWhole(file, first, old.substr(first));
     setFileSize(file, old.size());
@@ -57,8 +57,8 @@ FileHandle createTemporary(const std::string& temporary) {
 // nothing differs. Empty when they differ in more.
 std::optional<std::size_t> oneByteChange(std::string_view old, std::string_view next) {
   if (old.size() != next.size()) return std::nullopt;
-  const std::size_t at =
-      static_cast<std::size_t>(std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
   if (at == old.size()) return 0;
   if (old.substr(at + 1) != next.substr(at + 1)) return std::nullopt;
   return at;
@@ -85,16 +85,19 @@ bool readWholeFile(const char* path, std::string& bytes) {
   // few bytes.
   char block[4096];
   std::int64_t got;
-  while ((got = readFileBlock(file, block, sizeof block)) > 0) bytes.append(block, static_cast<std::size_t>(got));
+  while ((got = readFileBlock(file, block, sizeof block)) > 0)
+    bytes.append(block, static_cast<std::size_t>(got));
   closeFile(file);
   // A read error is no end of the file: rewriting what was read so far would lose the rest.
   return got == 0;
 }
 
-std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, std::int32_t value) {
+std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber,
+                                 std::int32_t value) {
   char digits[16];
-  const std::string_view number(digits, static_cast<std::size_t>(
-                                            std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+  const std::string_view number(
+      digits,
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
   std::string next;
   next.reserve(old.size() + number.size() + 2);
   std::int32_t line = 1;

@@ -11,7 +11,8 @@
 // The plug-in's error lines, each written whole, newline included.
 namespace stateMessage {
 inline constexpr std::string_view openForReading = "Error: Unable to open file for reading.\n";
-inline constexpr std::string_view lineMissing = "Error: Line number exceeds the number of lines in the file.\n";
+inline constexpr std::string_view lineMissing =
+    "Error: Line number exceeds the number of lines in the file.\n";
 inline constexpr std::string_view noNumber = "Error: Failed to read number from line.\n";
 inline constexpr std::string_view invalidLine = "Error: Invalid line number.\n";
 inline constexpr std::string_view openForWriting = "Error: Unable to open file for writing.\n";

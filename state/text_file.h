@@ -32,12 +32,16 @@ void decodeText(TextDecoder& decoder, std::string_view bytes, Put&& put) {
       put(std::string_view("\r", 1));
     }
     std::size_t end = i;
-    while (end < size && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != endOfTextByte) ++end;
+    while (end < size && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != endOfTextByte)
+      ++end;
     if (end > i) put(bytes.substr(i, end - i));
     if (end == size) return;
-    if (bytes[end] == endOfTextByte) decoder.ended = true;
-    else if (bytes[end] == '\n') put(std::string_view("\n", 1));
-    else decoder.pendingCr = true;
+    if (bytes[end] == endOfTextByte)
+      decoder.ended = true;
+    else if (bytes[end] == '\n')
+      put(std::string_view("\n", 1));
+    else
+      decoder.pendingCr = true;
     i = end + 1;
   }
 }

@@ -15,7 +15,8 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 FileHandle open(const char* path, DWORD access, DWORD disposition) {
-  HANDLE h = CreateFileA(path, access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileA(path, access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   return h == INVALID_HANDLE_VALUE ? noFile : reinterpret_cast<FileHandle>(h);
 }
 
@@ -36,7 +37,8 @@ std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
   return got;
 }
 
-std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size) {
+std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes,
+                         std::size_t size) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -72,10 +74,12 @@ bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
     return false;
   // Hidden and the like travel with the content; a read-only target never gets this far.
   const DWORD attributes = GetFileAttributesA(target);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
   constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  SetFileAttributesA(replacement, (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesA(replacement,
+                     (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
   // ReplaceFile, unlike a rename, fails when the target has gone: the state file is never
   // created anew.
   if (ReplaceFileA(target, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
