@@ -9,8 +9,12 @@ void applyHolsterPiece(CharacterHandle character, const HolsterPiece& piece) {
   applyOutfitAssets(character, drawable, albedo, normal, piece.materialHash, 0, 0, 0, 0);
 }
 
+// Written out in the set's order (the order of holsterPieces and holsterCategories): each
+// piece's constants become the call's immediates.
 void applyHolsterSet(CharacterHandle character) {
-  for (const HolsterPiece* piece : holsterPieces) applyHolsterPiece(character, *piece);
+  applyHolsterPiece(character, beltPiece);
+  applyHolsterPiece(character, cupPiece);
+  applyHolsterPiece(character, frontCupPiece);
 }
 
 void removeCategory(CharacterHandle character, const char* category) {
@@ -18,7 +22,9 @@ void removeCategory(CharacterHandle character, const char* category) {
 }
 
 void removeHolsterCategories(CharacterHandle character) {
-  for (const char* category : holsterCategories) removeCategory(character, category);
+  removeCategory(character, holsterCategories[0]);
+  removeCategory(character, holsterCategories[1]);
+  removeCategory(character, holsterCategories[2]);
 }
 
 void refreshLook(CharacterHandle character) { refreshCharacterLook(character, 1, 1, 1, 1, 1); }
