@@ -1,4 +1,5 @@
 // Windows' own base types (DWORD, WORD, BYTE, BOOL, HINSTANCE) for the shipped build.
+// One of the two implementations of the contract in host/platform_seam.h.
 #pragma once
 
 #include <windef.h>

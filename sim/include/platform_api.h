@@ -1,6 +1,7 @@
 // The native stand-ins for the Windows functions the plug-in calls. The simulated host
 // implements them: GetTickCount reads the simulated millisecond clock, and
 // GetPrivateProfileIntA reads INI files the way Windows' profile reader does.
+// One of the two implementations of the contract in host/platform_seam.h.
 #pragma once
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // The Windows base types for the native build, with the widths Windows gives them.
+// One of the two implementations of the contract in host/platform_seam.h.
 #pragma once
 
 #include <cstdint>
