@@ -3,7 +3,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TOOLCHAIN_PREFIX x86_64-w64-mingw32)
 
-find_program(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix NAMES ${TOOLCHAIN_PREFIX}-g++)
+# The win32 thread model: the plug-in starts no thread of its own, and this model links no
+# winpthreads into it (about 20 KiB less).
+find_program(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-win32 NAMES ${TOOLCHAIN_PREFIX}-g++)
 find_program(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
 find_program(MINGW_DLLTOOL ${TOOLCHAIN_PREFIX}-dlltool)
 if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_RC_COMPILER OR NOT MINGW_DLLTOOL)

@@ -55,9 +55,10 @@ quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/packaging/README.txt
 file(WRITE ${PACKAGE_STAGE}/Quorvantellisade.dat "0\r\n")
 quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/LICENSE ${PACKAGE_STAGE}/LICENSE)
 
-# The .asi links parts of the compiler's runtime statically (the C runtime's start-up code,
-# libgcc, libstdc++, winpthreads); their notices travel with it, taken whole from the copyright
-# files of the Debian packages they were built from.
+# The .asi and the checker link parts of the compiler's runtime statically (the C runtime's
+# start-up code, libgcc, libstdc++; the win32 thread model links no winpthreads); their notices
+# travel with them, taken whole from the copyright files of the Debian packages they were
+# built from.
 set(RUNTIME_COPYRIGHTS
   /usr/share/doc/mingw-w64-x86-64-dev/copyright
   /usr/share/doc/gcc-mingw-w64-base/copyright)

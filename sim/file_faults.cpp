@@ -2,14 +2,14 @@
 // language, and the installed fault hook.
 #include <atomic>
 #include <iterator>
-#include <mutex>
+#include "sim/lock.h"
 
 #include "sim/file_faults.h"
 
 namespace sim {
 
 namespace {
-std::mutex hookLock;
+sim::Lock hookLock;
 FileFaultHook faultHook;
 std::atomic<bool> hookInstalled{false};  // read at every file call, without the lock
 
@@ -19,14 +19,14 @@ static_assert(std::size(callNames) == static_cast<std::size_t>(FileCall::count))
 }  // namespace
 
 ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
-  std::lock_guard<std::mutex> guard(hookLock);
+  std::lock_guard<sim::Lock> guard(hookLock);
   previous = std::move(faultHook);
   faultHook = std::move(hook);
   hookInstalled = static_cast<bool>(faultHook);
 }
 
 ScopedFileFaults::~ScopedFileFaults() {
-  std::lock_guard<std::mutex> guard(hookLock);
+  std::lock_guard<sim::Lock> guard(hookLock);
   faultHook = std::move(previous);
   hookInstalled = static_cast<bool>(faultHook);
 }
@@ -36,7 +36,7 @@ bool fileFaultsInstalled() { return hookInstalled.load(std::memory_order_relaxed
 bool fileCallFails(FileCall call, const std::string& path) {
   FileFaultHook hook;
   {
-    std::lock_guard<std::mutex> guard(hookLock);
+    std::lock_guard<sim::Lock> guard(hookLock);
     hook = faultHook;
   }
   return hook && hook(call, path);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <mutex>
+#include "sim/lock.h"
 
 #include "sim/file_faults.h"
 #include "sim/plugin_loader.h"
@@ -18,7 +18,7 @@ namespace sim {
 
 namespace {
 
-std::mutex tablesLock;
+sim::Lock tablesLock;
 std::map<HANDLE, std::string> openPaths;  // the plug-in's open files
 std::map<std::string, HANDLE> holds;
 std::atomic<int> brokenWrites{0};
@@ -26,13 +26,13 @@ std::atomic<int> brokenWrites{0};
 bool fails(FileCall call, const std::string& path) { return fileCallFails(call, path); }
 
 std::string pathOf(HANDLE file) {
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<sim::Lock> guard(tablesLock);
   auto p = openPaths.find(file);
   return p == openPaths.end() ? std::string() : p->second;
 }
 
 bool tracked(HANDLE file) {
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<sim::Lock> guard(tablesLock);
   return openPaths.count(file) != 0;
 }
 
@@ -47,7 +47,7 @@ HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTR
   }
   HANDLE h = CreateFileA(path, access, share, security, disposition, flags, templateFile);
   if (h != INVALID_HANDLE_VALUE) {
-    std::lock_guard<std::mutex> guard(tablesLock);
+    std::lock_guard<sim::Lock> guard(tablesLock);
     openPaths[h] = path;
   }
   return h;
@@ -81,7 +81,7 @@ BOOL WINAPI closeHandle(HANDLE file) {
   const bool isFile = tracked(file);
   const bool failed = isFile && fileFaultsInstalled() && fails(FileCall::close, pathOf(file));
   if (isFile) {
-    std::lock_guard<std::mutex> guard(tablesLock);
+    std::lock_guard<sim::Lock> guard(tablesLock);
     openPaths.erase(file);
   }
   return CloseHandle(file) && !failed;
@@ -122,13 +122,13 @@ bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool sha
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<sim::Lock> guard(tablesLock);
   holds[path] = h;
   return true;
 }
 
 void releaseFile(const std::string& path) {
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<sim::Lock> guard(tablesLock);
   auto h = holds.find(path);
   if (h == holds.end()) return;
   CloseHandle(h->second);
@@ -136,13 +136,13 @@ void releaseFile(const std::string& path) {
 }
 
 void releaseAllFiles() {
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<sim::Lock> guard(tablesLock);
   for (auto& [path, h] : holds) CloseHandle(h);
   holds.clear();
 }
 
 int openFileCount() {
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<sim::Lock> guard(tablesLock);
   return static_cast<int>(openPaths.size());
 }
 

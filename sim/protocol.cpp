@@ -3,13 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include "sim/lock.h"
 
 namespace sim {
 
 namespace {
 
-std::mutex handlerLock;
+sim::Lock handlerLock;
 BreachHandler handler;
 thread_local PluginCallback inside = PluginCallback::none;
 
@@ -30,13 +30,13 @@ const char* const names[] = {
 const char* breachName(Breach b) { return names[static_cast<int>(b)]; }
 
 ScopedBreachHandler::ScopedBreachHandler(BreachHandler h) {
-  std::lock_guard<std::mutex> guard(handlerLock);
+  std::lock_guard<sim::Lock> guard(handlerLock);
   previous = std::move(handler);
   handler = std::move(h);
 }
 
 ScopedBreachHandler::~ScopedBreachHandler() {
-  std::lock_guard<std::mutex> guard(handlerLock);
+  std::lock_guard<sim::Lock> guard(handlerLock);
   handler = std::move(previous);
 }
 
@@ -45,7 +45,7 @@ void breach(Breach what, std::uint64_t frame, const std::string& call) {
                               ", in frame " + std::to_string(frame) + ", at " + call;
   BreachHandler h;
   {
-    std::lock_guard<std::mutex> guard(handlerLock);
+    std::lock_guard<sim::Lock> guard(handlerLock);
     h = handler;
   }
   if (h) return h(what, message);

@@ -30,7 +30,7 @@ cmp -s "$game/Quorvantellisade-check.exe" "$root/build/windows/Quorvantellisade-
 imports=$(x86_64-w64-mingw32-objdump -p "$game/Quorvantellisade-check.exe" | sed -n 's/^\s*DLL Name: //p' | LC_ALL=C sort -f | tr '\n' ' ')
 [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "the checker imports $imports"
 grep -q "MIT License" "$game/LICENSE" || fail "LICENSE is not the project's licence"
-grep -q "winpthreads" "$game/THIRD-PARTY-NOTICES.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$game/THIRD-PARTY-NOTICES.txt" ||
+grep -q "mingw-w64" "$game/THIRD-PARTY-NOTICES.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$game/THIRD-PARTY-NOTICES.txt" ||
   fail "THIRD-PARTY-NOTICES.txt lacks the runtime's notices"
 for text in Quorvantellisade-README.txt Quorvantellisade/Quorvantellisade.ini LICENSE THIRD-PARTY-NOTICES.txt; do
   # Every line, the last included, ends in CR LF.
