@@ -28,6 +28,7 @@ unwatch_log() {
 quietly() {  # log label command...
   local log=$1 label=$2 status=0
   shift 2
+  mkdir -p "$(dirname "$log")"
   : > "$log"
   watch_log "$log" "$label"
   "$@" >> "$log" 2>&1 || status=$?
