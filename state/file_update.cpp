@@ -20,12 +20,13 @@ bool writeWhole(FileHandle file, std::uint64_t offset, std::string_view bytes) {
          static_cast<std::int64_t>(bytes.size());
 }
 
-// Puts `next` where `old` is through `file`, from their first difference on, with one write.
-// A write cut short is undone, so the file keeps `old`.
+// Whether one write in place can take `old` to `next`: no shorter (nothing to cut), one page.
 bool fitsOneWrite(std::string_view old, std::string_view next) {
   return next.size() >= old.size() && next.size() <= singleWriteLimit;
 }
 
+// Puts `next` where `old` is through `file`, from their first difference on, with one write.
+// A write cut short is undone, so the file keeps `old`.
 bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next) {
   if (!fitsOneWrite(old, next)) return false;
   const std::size_t first = static_cast<std::size_t>(
@@ -39,10 +40,6 @@ bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next
   return true;
 }
 
-// Writes `next` to a fresh temporary file and puts it in the place of `path`. False, with
-// nothing left behind, when no temporary file can be made or the replace is refused; true
-// once the matter is settled: replaced, or the old content kept because the temporary file
-// could not be written whole (a full disk).
 std::string temporaryNameOf(const char* path) { return std::string(path) + ".tmp"; }
 
 // A new, empty temporary file. Something left at the name by an earlier run: a file is
@@ -64,6 +61,10 @@ std::optional<std::size_t> oneByteChange(std::string_view old, std::string_view 
   return at;
 }
 
+// Writes `next` to a fresh temporary file and puts it in the place of `path`. False, with
+// nothing left behind, when no temporary file can be made or the replace is refused; true
+// once the matter is settled: replaced, or the old content kept because the temporary file
+// could not be written whole (a full disk).
 bool replaceThroughTemporary(const char* path, std::string_view next) {
   const std::string temporary = temporaryNameOf(path);
   const FileHandle file = createTemporary(temporary);
