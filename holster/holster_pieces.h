@@ -52,13 +52,22 @@ inline NameHash drawableHashOf(const HolsterPiece& piece) {
 }
 
 // Puts `piece` on the character. Does not refresh the look.
-void applyHolsterPiece(CharacterHandle character, const HolsterPiece& piece);
+// Inline, so that where the piece is known its names and hashes become the calls' immediates.
+inline void applyHolsterPiece(CharacterHandle character, const HolsterPiece& piece) {
+  // Every hash comes from a finished call of its own before the apply call begins.
+  const NameHash drawable = drawableHashOf(piece);
+  const NameHash normal = hashName(piece.normalName);
+  const NameHash albedo = hashName(piece.albedoName);
+  applyOutfitAssets(character, drawable, albedo, normal, piece.materialHash, 0, 0, 0, 0);
+}
 
 // Puts belt, cup and front cup on, in that order. Does not refresh the look.
 void applyHolsterSet(CharacterHandle character);
 
 // Takes one outfit category off the character. Does not refresh the look.
-void removeCategory(CharacterHandle character, const char* category);
+inline void removeCategory(CharacterHandle character, const char* category) {
+  removeOutfitCategory(character, hashName(category), 1);
+}
 
 // Takes "gunbelts", "holsters_right" and "holsters_left" off, whatever the character wears.
 void removeHolsterCategories(CharacterHandle character);
