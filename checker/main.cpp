@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
@@ -20,13 +21,14 @@ constexpr const char* usage =
 // The plug-in's files are found relative to the game's working folder, the game folder: the
 // checks run with this program's folder as the working folder, wherever it was started from.
 bool enterOwnFolder() {
-  char path[MAX_PATH];
-  const DWORD size = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (size == 0 || size == sizeof path) return false;
-  char* slash = std::strrchr(path, '\\');
+  // Wide calls: a folder name outside the ANSI code page must still be found.
+  wchar_t path[32768];
+  const DWORD size = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+  if (size == 0 || size == sizeof path / sizeof path[0]) return false;
+  wchar_t* slash = std::wcsrchr(path, L'\\');
   if (slash == nullptr) return false;
-  *slash = '\0';
-  return SetCurrentDirectoryA(path) != 0;
+  *slash = L'\0';
+  return SetCurrentDirectoryW(path) != 0;
 }
 
 // A window opened for this program alone (a double-click) closes when it ends: then it waits

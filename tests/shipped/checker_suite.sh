@@ -52,12 +52,15 @@ cases=(
   "folder_refusing_new_files|chmod 555 Quorvantellisade"
   "folder_refusing_longer_number|printf '10\r\n' > $dat && chmod 555 Quorvantellisade"
   "state_two_lines|printf '0\nsecond line\n' > $dat"
+  "game_folder_named_in_cyrillic|:"
   "log_without_plugin|echo 'INIT: no plug-ins' > ScriptHookRDR2.log"
 )
 
 # One case in its own folder; what it printed and its exit status go to NAME.out.
 check_case() {  # name change
   local folder=$work/$1 status
+  # A game folder whose name Windows' ANSI code page cannot spell.
+  [ "$1" != game_folder_named_in_cyrillic ] || folder=$work/$1-Игры
   run mkdir "$folder"
   run unzip -q "$zip" -d "$folder"
   run sh -c "cd '$folder' && : > RDR2.exe && : > ScriptHookRDR2.dll && : > dinput8.dll &&
