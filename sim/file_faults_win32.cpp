@@ -87,13 +87,16 @@ BOOL WINAPI closeHandle(HANDLE file) {
   return CloseHandle(file) && !failed;
 }
 
-BOOL WINAPI replaceFile(LPCSTR target, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID a,
+BOOL WINAPI replaceFile(LPCWSTR target, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID a,
                         LPVOID b) {
-  if (fails(FileCall::replace, target)) {
+  // The hooks name files in the ANSI code page, as the plug-in's other calls do.
+  char narrow[MAX_PATH];
+  if (WideCharToMultiByte(CP_ACP, 0, target, -1, narrow, MAX_PATH, nullptr, nullptr) != 0 &&
+      fails(FileCall::replace, narrow)) {
     SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
     return FALSE;
   }
-  return ReplaceFileA(target, replacement, backup, flags, a, b);
+  return ReplaceFileW(target, replacement, backup, flags, a, b);
 }
 
 BOOL WINAPI deleteFileA(LPCSTR path) {
@@ -165,7 +168,7 @@ void patchFileImports(void* module) {
       {"KERNEL32.dll", "SetEndOfFile", reinterpret_cast<void*>(setEndOfFile)},
       {"KERNEL32.dll", "FlushFileBuffers", reinterpret_cast<void*>(flushFileBuffers)},
       {"KERNEL32.dll", "CloseHandle", reinterpret_cast<void*>(closeHandle)},
-      {"KERNEL32.dll", "ReplaceFileA", reinterpret_cast<void*>(replaceFile)},
+      {"KERNEL32.dll", "ReplaceFileW", reinterpret_cast<void*>(replaceFile)},
       {"KERNEL32.dll", "DeleteFileA", reinterpret_cast<void*>(deleteFileA)},
       {"msvcrt.dll", "_write", reinterpret_cast<void*>(writeDescriptor)},
   };

@@ -63,32 +63,42 @@ std::uint32_t fileLinkCount(FileHandle file) {
 
 bool closeFile(FileHandle file) { return CloseHandle(handleOf(file)) != 0; }
 
+// The wide form of a path the plug-in names in the ANSI code page (its paths are ASCII).
+bool widePath(const char* path, wchar_t (&wide)[MAX_PATH]) {
+  return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) != 0;
+}
+
 bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
   // Full paths, with backslashes: Wine's ReplaceFile fails on relative paths and on forward
-  // slashes, which the state file's path has.
-  char replacement[MAX_PATH], target[MAX_PATH];
-  const DWORD replacementLength = GetFullPathNameA(replacementPath, MAX_PATH, replacement, nullptr);
-  const DWORD targetLength = GetFullPathNameA(targetPath, MAX_PATH, target, nullptr);
+  // slashes, which the state file's path has. Wide calls: the game folder's own name, which
+  // the full path takes in, may hold letters the ANSI code page cannot spell.
+  wchar_t relativeReplacement[MAX_PATH], relativeTarget[MAX_PATH];
+  wchar_t replacement[MAX_PATH], target[MAX_PATH];
+  if (!widePath(replacementPath, relativeReplacement) || !widePath(targetPath, relativeTarget))
+    return false;
+  const DWORD replacementLength =
+      GetFullPathNameW(relativeReplacement, MAX_PATH, replacement, nullptr);
+  const DWORD targetLength = GetFullPathNameW(relativeTarget, MAX_PATH, target, nullptr);
   if (replacementLength == 0 || replacementLength >= MAX_PATH || targetLength == 0 ||
       targetLength >= MAX_PATH)
     return false;
   // Hidden and the like travel with the content; a read-only target never gets this far.
-  const DWORD attributes = GetFileAttributesA(target);
+  const DWORD attributes = GetFileAttributesW(target);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
   constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  SetFileAttributesA(replacement,
+  SetFileAttributesW(replacement,
                      (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
   // ReplaceFile, unlike a rename, fails when the target has gone: the state file is never
   // created anew.
-  if (ReplaceFileA(target, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+  if (ReplaceFileW(target, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
     return true;
   // Windows documents one failure that has already removed the target while the new content
   // is still at `replacement`: finish the move rather than lose both.
   if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-      GetFileAttributesA(target) == INVALID_FILE_ATTRIBUTES)
-    return MoveFileExA(replacement, target, MOVEFILE_WRITE_THROUGH) != 0;
+      GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES)
+    return MoveFileExW(replacement, target, MOVEFILE_WRITE_THROUGH) != 0;
   return false;
 }
 
