@@ -37,10 +37,12 @@ add_executable(Quorvantellisade-check checker/main.cpp checker/verdicts.cpp chec
 target_include_directories(Quorvantellisade-check PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 target_link_options(Quorvantellisade-check PRIVATE -static -static-libgcc -static-libstdc++ -s)
 
-# The release zip, extracted by players into the game folder beside ScriptHookRDR2.dll. Only
-# the plug-in and its two files go in; the stand-in host is for tests. Text files get CR LF
-# line ends so that Notepad shows them as written.
+# The release zip, extracted by players into the game folder beside ScriptHookRDR2.dll: the
+# plug-in, its two files, the install checker and the texts; the stand-in host is for tests.
+# Text files get CR LF line ends so that Notepad shows them as written, and are made anew
+# whenever their source changes.
 function(quorvantellisade_text_file source destination)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   string(CONFIGURE "${text}" text @ONLY)
   string(REPLACE "\n" "\r\n" text "${text}")
