@@ -4,7 +4,7 @@
 # puts the source back. A fault the suite does not catch prints "0 failing". Run from the
 # repository root after `cmake --preset native`:
 #   tests/planted/plant_faults.py [WORD...]     only the faults whose name holds a WORD
-import os, subprocess, sys
+import glob, os, shutil, subprocess, sys
 
 usage = "usage: tests/planted/plant_faults.py [WORD...]   plant each fault whose name holds a WORD (all without)"
 if any(a in ("-h", "--help") for a in sys.argv[1:]):
@@ -85,7 +85,9 @@ faults = [
   "  const NameHash normal = hashName(piece.normalName);\n  const NameHash albedo = hashName(piece.albedoName);",
   "  const NameHash albedo = hashName(piece.albedoName);\n  const NameHash normal = hashName(piece.normalName);"),
 ]
-only = sys.argv[1:] 
+only = sys.argv[1:]
+# A test that a planted fault makes crash leaves its temporary folder; those are removed.
+left_before = set(glob.glob("/tmp/quorvantellisade-test-*"))
 for name, path, old, new in faults:
     if only and not any(o in name for o in only): continue
     src = open(path).read()
@@ -101,4 +103,6 @@ for name, path, old, new in faults:
         print(f"{name}: {len(failed)} failing: {', '.join(failed[:6])}")
     finally:
         open(path, 'w').write(src)
+        for left in set(glob.glob("/tmp/quorvantellisade-test-*")) - left_before:
+            shutil.rmtree(left, ignore_errors=True)
 subprocess.run("cmake --build --preset native", shell=True, capture_output=True)
