@@ -60,11 +60,11 @@ void checkHotkey() {
   }
   if (!readSettingText(text)) {
     verdict(Verdict::problem,
-            "%s has no %s= line%s%s%s, so the key is %d, the %.*s, which never reaches the "
-            "plug-in. Add one, for example %s=121 for F10.",
-            shownSettingsFile, hotkeySettingKey, sectionExists() ? " in its [" : " and no [",
-            settingsSection, sectionExists() ? "] section" : "] section", code,
-            static_cast<int>(defaultName.size()), defaultName.data(), hotkeySettingKey);
+            "%s has no %s= line %s [%s] section, so the key is %d, the %.*s, which never "
+            "reaches the plug-in. Add one, for example %s=121 for F10.",
+            shownSettingsFile, hotkeySettingKey, sectionExists() ? "in its" : "and no",
+            settingsSection, code, static_cast<int>(defaultName.size()), defaultName.data(),
+            hotkeySettingKey);
     return;
   }
   if (!startsLikeNumber(text)) {
@@ -77,9 +77,9 @@ void checkHotkey() {
   }
   if (!hotkeyCodeIsKey(code)) {
     verdict(Verdict::problem,
-            "%s=%s reads as %d, and only codes 1 to 254 are keys: the key does nothing. Write a "
+            "%s=%s reads as %d, and only codes 1 to %u are keys: the key does nothing. Write a "
             "key's code, for example 121 for F10; %s lists common ones.",
-            hotkeySettingKey, text, code, shownSettingsFile);
+            hotkeySettingKey, text, code, keyTableSize - 1, shownSettingsFile);
     return;
   }
   const std::string_view keyName = keyNameOf(code, name);

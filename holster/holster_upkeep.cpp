@@ -24,7 +24,8 @@ bool isPistolAmmo(NameHash drawable) {
 }  // namespace
 
 void holsterUpkeep(ControllerState& state) {
-  // A local: the state would be read again after every host call, which may change it.
+  // A local: read through the reference, it would be loaded again after every host call,
+  // which the compiler must assume may change it.
   const CharacterHandle player = state.player;
   // Re-attach the sidearm every frame so it stays on the hip whatever the game does with it.
   const ObjectHandle sidearm = weaponObjectAtSlot(player, sidearmSlot);

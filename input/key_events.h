@@ -19,8 +19,8 @@ inline constexpr std::uint32_t keyReleaseWindowMs = 100;
 // The last message of one key. `message` is what the test reads: the GetTickCount stamp
 // (bits 0 to 31), the message's number among all messages (bits 32 to 62), which tells apart
 // two messages of the same stamp, and whether the key went up (bit 63, the sign bit, so the
-// per-frame test is one sign test). The flags are
-// kept beside it as the host passed them, and never read. All zero: no release to report.
+// per-frame test is one sign test). The flags are kept beside it as the host passed them, and
+// never read. All zero: no release to report.
 struct KeyEvent {
   std::atomic<std::uint64_t> message;
   std::atomic<std::uint32_t> altHeld;

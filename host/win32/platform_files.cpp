@@ -14,6 +14,11 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
+// The wide form of a path the plug-in names in the ANSI code page (its paths are ASCII).
+bool widePath(const char* path, wchar_t (&wide)[MAX_PATH]) {
+  return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) != 0;
+}
+
 FileHandle open(const char* path, DWORD access, DWORD disposition) {
   HANDLE h =
       CreateFileA(path, access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -62,11 +67,6 @@ std::uint32_t fileLinkCount(FileHandle file) {
 }
 
 bool closeFile(FileHandle file) { return CloseHandle(handleOf(file)) != 0; }
-
-// The wide form of a path the plug-in names in the ANSI code page (its paths are ASCII).
-bool widePath(const char* path, wchar_t (&wide)[MAX_PATH]) {
-  return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) != 0;
-}
 
 bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
   // Full paths, with backslashes: Wine's ReplaceFile fails on relative paths and on forward

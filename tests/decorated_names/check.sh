@@ -2,7 +2,7 @@
 # The MSVC decorated names of our host declarations, as clang computes them for the MSVC
 # target, must be exactly the import names in host/ScriptHookRDR2.def.
 set -euo pipefail
-source "$(dirname "$0")/../shipped/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   compare the host declarations' decorated names with host/ScriptHookRDR2.def" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/tests/decorated_names"

@@ -3,7 +3,7 @@
 # only the eight host functions from ScriptHookRDR2.dll and Windows' own DLLs, and stays lean
 # (at most 256 KiB: no iostreams, no std::filesystem).
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 Quorvantellisade.asi" 1 1 "" "$@"
 asi=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)

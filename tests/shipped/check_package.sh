@@ -4,7 +4,7 @@
 # CR LF, and the extracted plug-in, with the extracted INI and state file and nothing else,
 # toggles on the packaged key under Wine.
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 Quorvantellisade-VERSION.zip" 1 1 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 zip=${1:?usage: check_package.sh Quorvantellisade-VERSION.zip}

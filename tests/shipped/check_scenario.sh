@@ -3,7 +3,7 @@
 # prints a unified diff when they differ. CTest runs it once per scenario.
 #   tests/shipped/check_scenario.sh RUNNER SCENARIO GOLDEN
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER SCENARIO GOLDEN" 3 3 "" "$@"
 [ $# -eq 3 ] || { echo "usage: $0 RUNNER SCENARIO GOLDEN" >&2; exit 2; }
 trace=$(mktemp /tmp/quorvantellisade-trace-XXXXXX)

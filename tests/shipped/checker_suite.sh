@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the install checker from the release zip under Wine in a table of prepared game
 # folders, each the complete install with one thing wrong, and compares what it prints and
-# its exit status with tests/checker/golden/CASE.txt. Runs as an unprivileged user, because
-# Wine run as root ignores read-only files and folders.
+# its exit status with tests/checker/golden/CASE.txt; the state file must keep its bytes.
+# Runs as an unprivileged user, because Wine run as root ignores read-only files and folders.
 #
 #   tests/shipped/checker_suite.sh ZIP [--update]   (--update rewrites the golden files)
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 Quorvantellisade-VERSION.zip [--update]" 1 2 "--update" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 zip=$1
@@ -65,13 +65,19 @@ check_case() {  # name change
   run unzip -q "$zip" -d "$folder"
   run sh -c "cd '$folder' && : > RDR2.exe && : > ScriptHookRDR2.dll && : > dinput8.dll &&
     printf 'INIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log && $2"
+  local before
+  before=$(od -An -c "$folder/$dat" 2>/dev/null || true)
   set +e
   (cd "$folder" && run "$wine_binary" "$folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
     tr -d '\r' > "$work/$1.out"
   status=${PIPESTATUS[0]}
   set -e
   echo "exit status: $status" >> "$work/$1.out"
-  # The checker changes nothing: no temporary file is left beside the state file.
+  # The checker changes nothing: the state file keeps its bytes, and no temporary file is
+  # left beside it.
+  if [ "$(od -An -c "$folder/$dat" 2>/dev/null || true)" != "$before" ]; then
+    echo "changed: $dat" >> "$work/$1.out"
+  fi
   if [ -e "$folder/$dat.tmp" ]; then echo "left behind: $dat.tmp" >> "$work/$1.out"; fi
 }
 

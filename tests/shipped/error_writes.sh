@@ -5,7 +5,7 @@
 # descriptor 2.
 #   tests/shipped/error_writes.sh RUNNER SCENARIO...
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER SCENARIO..." 2 99 "" "$@"
 [ $# -ge 2 ] || { echo "usage: $0 RUNNER SCENARIO..." >&2; exit 2; }
 runner=$1

@@ -2,7 +2,7 @@
 # The plug-in's code and the install checker keep the layout of .clang-format: any file that
 # clang-format would change is named, with the first lines of the change.
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   check the plug-in's and the checker's C++ files against .clang-format" 0 0 "" "$@"
 cd "$(dirname "$0")/../.."
 passed=0 failed=0

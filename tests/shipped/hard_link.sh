@@ -4,7 +4,7 @@
 # is the same, and so are its permissions. Both write routes are tried: one byte in place, and
 # LF-only line ends, whose new content has another length.
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   toggle a hard-linked state file with the real .asi under Wine" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/wine_env.sh"

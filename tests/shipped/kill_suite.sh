@@ -8,7 +8,7 @@
 #
 #   tests/shipped/kill_suite.sh [KILLS]      (default 200 per condition)
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 [KILLS]   kill the real .asi mid-toggle under Wine, KILLS times per condition (default 200)" 0 1 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 win=$root/build/windows

@@ -3,7 +3,7 @@
 # finds its files there, and a toggle whose new content is shorter than the old, which only
 # the replace through a temporary file can write, lands: "000000" becomes "1".
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   toggle the real .asi under Wine in a game folder named in Cyrillic" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/wine_env.sh"

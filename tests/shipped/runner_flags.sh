@@ -4,7 +4,7 @@
 # registrations; without the flags the trace has none of it.
 #   tests/shipped/runner_flags.sh RUNNER SCENARIO_DIR
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER SCENARIO_DIR" 2 2 "" "$@"
 [ $# -eq 2 ] || { echo "usage: $0 RUNNER SCENARIO_DIR" >&2; exit 2; }
 trace=$("$1" --slots --host "$2/toggle_cycle.scn")

@@ -3,7 +3,7 @@
 # one small scenario per kind of mistake, each checked for exit status 2 and its message.
 #   tests/shipped/scenario_mistakes.sh RUNNER
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER" 1 1 "" "$@"
 [ $# -eq 1 ] || { echo "usage: $0 RUNNER" >&2; exit 2; }
 runner=$1

@@ -8,7 +8,7 @@
 #   tests/shipped/scenario_suite.sh --update   rewrite the golden traces from the native run
 #                                              (after an intended change; review the diff)
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 [--update]" 0 1 "--update" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 update=false

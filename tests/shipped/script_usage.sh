@@ -3,13 +3,13 @@
 # take with status 2, before doing any work (the bound of 10 s stops a script that starts
 # working instead; answering takes a fraction of a second).
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   check --help and a bad option on every script" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 failed=0 passed=0
 for script in scripts/* tests/shipped/*.sh tests/decorated_names/check.sh tests/planted/*.py; do
-  case $script in scripts/wine_env.sh|scripts/progress.sh|tests/shipped/usage.sh|tests/shipped/wine_as_test_user.sh) continue ;; esac
+  case $script in scripts/wine_env.sh|scripts/progress.sh|scripts/usage.sh|tests/shipped/wine_as_test_user.sh) continue ;; esac
   status=0; out=$(timeout 10 "$script" --help 2>/dev/null) || status=$?
   if [ "$status" -ne 0 ] || [[ $out != usage:* ]]; then
     echo "$script --help: status $status, printed: ${out:0:80}"; failed=$((failed + 1)); continue

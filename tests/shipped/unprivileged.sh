@@ -5,7 +5,7 @@
 # Run as root it creates the user if needed; run as another user it runs them as that user.
 #   tests/shipped/unprivileged.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/usage.sh"
+source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 BUILD_DIR" 1 1 "" "$@"
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)

@@ -1,4 +1,4 @@
-# Sourced first by the test scripts: `check_usage USAGE MIN MAX "OPTIONS" "$@"` prints USAGE
+# Sourced first by every script: `check_usage USAGE MIN MAX "OPTIONS" "$@"` prints USAGE
 # and exits 0 for --help; for an option not in OPTIONS, or fewer than MIN or more than MAX
 # arguments, it prints USAGE to standard error and exits 2, before the script does anything.
 check_usage() {
