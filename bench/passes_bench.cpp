@@ -32,8 +32,8 @@ int sideIndexOf(const std::string& name) {
 }
 
 // Every side of a case must make the same host calls as the plug-in, slot for slot, with the
-// same results, and leave the same controller state, or the ratios mean nothing: the
-// benchmark refuses to run otherwise.
+// same results, and (all but the oracle, which keeps no state) leave the same controller
+// state, or the ratios mean nothing: the benchmark refuses to run otherwise.
 bool sidesAgree() {
   bool agree = true;
   std::vector<nullgame::CallRecord> calls[sideCount];
