@@ -21,6 +21,13 @@ bool isPistolAmmo(NameHash drawable) {
   return isPistolAmmo(drawable, std::make_index_sequence<ammoPieceNames.size()>());
 }
 
+// Out of the walk's line: nearly every piece is not pistol ammo, and the walk keeps its
+// registers for the pieces that are not.
+[[gnu::noinline, gnu::cold]] void takeOffPistolAmmo(CharacterHandle player) {
+  removeCategory(player, ammoCategory);
+  refreshLook(player);
+}
+
 }  // namespace
 
 void holsterUpkeep(ControllerState& state) {
@@ -47,24 +54,34 @@ void auditOutfit(ControllerState& state) {
   gameFunctionE9BD(player, weaponHash);
   gameFunction1B7C(fixedCallConstant, 0);
 
-  // The count is read once: removals during the walk do not shorten it.
+  // The count is read once: removals during the walk do not shorten it. A count of 0 or
+  // below walks nothing; the index then runs unsigned, which costs the walk fewer steps.
   const std::int32_t count = outfitPieceCount(player);
+  const std::uint32_t pieces = count > 0 ? static_cast<std::uint32_t>(count) : 0;
   bool beltWorn = false, cupWorn = false, frontCupWorn = false;
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < pieces; ++i) {
     // Only the drawable is read; the game writes all four.
     std::int32_t drawableOut = 0, albedo, normal, material;
-    outfitPieceAssets(player, i, &drawableOut, &albedo, &normal, &material);
+    outfitPieceAssets(player, static_cast<std::int32_t>(i), &drawableOut, &albedo, &normal,
+                      &material);
     const auto drawable = static_cast<NameHash>(drawableOut);
 
-    // Written out, piece by piece in the set's order: only the front cup costs a hashName
-    // here, as the belt and cup hashes are fixed.
-    beltWorn |= drawable == drawableHashOf(beltPiece);
-    cupWorn |= drawable == drawableHashOf(cupPiece);
-    frontCupWorn |= drawable == drawableHashOf(frontCupPiece);
-    if (isPistolAmmo(drawable)) {
-      removeCategory(player, ammoCategory);
-      refreshLook(player);
+    // Written out, piece by piece in the set's order. The belt's and the cup's hashes are
+    // fixed, so they are a switch's cases; only the front cup costs a hashName here.
+    static_assert(beltPiece.drawableName == nullptr && cupPiece.drawableName == nullptr,
+                  "the belt and the cup are tested by their fixed hashes");
+    switch (drawable) {
+      case beltPiece.drawableHash:
+        beltWorn = true;
+        break;
+      case cupPiece.drawableHash:
+        cupWorn = true;
+        break;
+      default:
+        break;
     }
+    if (drawable == drawableHashOf(frontCupPiece)) frontCupWorn = true;
+    if (isPistolAmmo(drawable)) takeOffPistolAmmo(player);
   }
 
   if (!(beltWorn && cupWorn && frontCupWorn)) {
