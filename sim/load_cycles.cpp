@@ -23,7 +23,10 @@ int measureLoadCycles(const std::string& pluginPath, int cycles) {
     ScopedGame game;
     auto cycle = [&](std::vector<double>* loadMicroseconds) {
       const auto start = std::chrono::steady_clock::now();
-      LoadedPlugin plugin = loadPlugin(pluginPath.c_str());
+      // No frame runs, so the imports stay unhooked: the time is the load's alone, the same
+      // for a library that imports none of the hooked functions (the least DLL), whose
+      // hooking would print a complaint for each of them inside the timed load.
+      LoadedPlugin plugin = loadPlugin(pluginPath.c_str(), ImportHooks::none);
       const auto loaded = std::chrono::steady_clock::now();
       unloadPlugin(plugin);
       game->hostEvents.clear();  // the host's own record is not the plug-in's to answer for

@@ -17,7 +17,7 @@ BOOL callEntry(LoadedPlugin& plugin, DWORD reason) {
   return plugin.dllMain(plugin.module(), reason, nullptr);
 }
 
-LoadedPlugin loadPlugin(const char* path) {
+LoadedPlugin loadPlugin(const char* path, ImportHooks) {
   LoadedPlugin plugin;
   plugin.library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (plugin.library == nullptr) {

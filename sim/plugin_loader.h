@@ -13,9 +13,13 @@ struct LoadedPlugin {
   HINSTANCE module() const { return static_cast<HINSTANCE>(library); }
 };
 
+// Under Windows, a loaded plug-in's clock and file imports are pointed at the simulated
+// ones, which frames use; a load that runs no frame may leave them as they are.
+enum class ImportHooks { installed, none };
+
 // Loads the library and calls its entry with DLL_PROCESS_ATTACH; aborts the test program
 // with a message when the library cannot be loaded.
-LoadedPlugin loadPlugin(const char* path);
+LoadedPlugin loadPlugin(const char* path, ImportHooks hooks = ImportHooks::installed);
 
 // Calls the library's entry with `reason`, recording it, and returns its answer.
 BOOL callEntry(LoadedPlugin& plugin, DWORD reason);

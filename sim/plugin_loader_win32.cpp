@@ -42,7 +42,7 @@ bool patchImport(void* module, const char* dll, const char* function, void* repl
   return false;
 }
 
-LoadedPlugin loadPlugin(const char* path) {
+LoadedPlugin loadPlugin(const char* path, ImportHooks hooks) {
   LoadedPlugin plugin;
   HMODULE module = nullptr;
   {
@@ -53,8 +53,10 @@ LoadedPlugin loadPlugin(const char* path) {
     std::printf("cannot load %s: error %lu\n", path, GetLastError());
     std::exit(2);
   }
-  patchImport(module, "KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(simulatedTickCount));
-  patchFileImports(module);
+  if (hooks == ImportHooks::installed) {
+    patchImport(module, "KERNEL32.dll", "GetTickCount", reinterpret_cast<void*>(simulatedTickCount));
+    patchFileImports(module);
+  }
   plugin.library = module;
   return plugin;
 }
