@@ -92,8 +92,8 @@ faults = [
   "  const NameHash albedo = hashName(piece.albedoName);\n  const NameHash normal = hashName(piece.normalName);"),
 ]
 only = sys.argv[1:]
-# A test that a planted fault makes crash leaves its temporary folder; those are removed.
-left_before = set(glob.glob("/tmp/quorvantellisade-test-*"))
+# A test that a planted fault makes crash or hang leaves its temporary files; those are removed.
+left_before = set(glob.glob("/tmp/quorvantellisade-*"))
 for name, path, old, new in faults:
     if only and not any(o in name for o in only): continue
     src = open(path).read()
@@ -109,6 +109,7 @@ for name, path, old, new in faults:
         print(f"{name}: {len(failed)} failing: {', '.join(failed[:6])}")
     finally:
         open(path, 'w').write(src)
-        for left in set(glob.glob("/tmp/quorvantellisade-test-*")) - left_before:
-            shutil.rmtree(left, ignore_errors=True)
+        for left in set(glob.glob("/tmp/quorvantellisade-*")) - left_before:
+            if os.path.isdir(left): shutil.rmtree(left, ignore_errors=True)
+            else: os.remove(left)
 subprocess.run("cmake --build --preset native", shell=True, capture_output=True)
