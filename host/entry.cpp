@@ -17,6 +17,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
       // The same order as at load: the script first, then the keyboard callback.
       scriptUnregister(module);
       keyboardHandlerUnregister(recordKeyEvent);
+      // Last: nothing of the plug-in runs any more, so no exception can be in flight.
+      releaseRuntimeMemory();
       break;
     default:
       break;

@@ -9,9 +9,11 @@
 //                      HINSTANCE (a module handle); DllMain's WINAPI, TRUE, FALSE and
 //                      DLL_PROCESS_ATTACH / DETACH; and HOST_IMPORT, how the host functions
 //                      are declared (dllimport in the shipped build).
-//   platform_api.h     platform_types.h, GetTickCount (milliseconds, wrapping at 2^32) and
+//   platform_api.h     platform_types.h, GetTickCount (milliseconds, wrapping at 2^32),
 //                      GetPrivateProfileIntA (Windows' INI rules, held to Windows' own reader
-//                      by tests/windows/windows_differential.cpp).
+//                      by tests/windows/windows_differential.cpp) and releaseRuntimeMemory
+//                      (frees, at unload, what a C++ runtime linked into the plug-in keeps
+//                      for itself; nothing where the runtime is the host process's).
 //   platform_files.h   the state file's file calls and the error stream, declared once there
 //                      and implemented by host/win32/platform_files.cpp and
 //                      sim/native_files.cpp.

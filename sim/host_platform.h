@@ -22,7 +22,8 @@ bool setUnwritable(const std::string& path, bool unwritable);
 // included where the platform allows), or accept them again. False when the platform cannot.
 bool setRefusesNewFiles(const std::string& path, bool refuses);
 
-// The process's memory now, in bytes: its resident set (under Windows, its working set).
+// The process's private memory now, in bytes, touched or not: its data and stack mappings
+// (under Windows, its committed private regions).
 std::uint64_t processMemoryBytes();
 
 }  // namespace sim

@@ -71,10 +71,12 @@ bool setRefusesNewFiles(const std::string& path, bool refuses) {
 std::uint64_t processMemoryBytes() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return 0;
-  unsigned long long size = 0, resident = 0;
-  const int read = std::fscanf(statm, "%llu %llu", &size, &resident);
+  // The sixth field: the private data and stack mapped, touched or not.
+  unsigned long long size = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
+  const int read = std::fscanf(statm, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared,
+                               &text, &library, &data);
   std::fclose(statm);
-  return read == 2 ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+  return read == 6 ? data * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
 }  // namespace sim

@@ -1,7 +1,6 @@
 // The scenario runner's platform calls on Windows (and under Wine).
 #include <windows.h>
 
-#include <psapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -55,13 +54,20 @@ bool setUnwritable(const std::string& path, bool unwritable) {
 // Wine harness makes the folder refuse them from the Unix side instead.
 bool setRefusesNewFiles(const std::string&, bool) { return false; }
 
+// The private memory committed in the process, touched or not, from a walk over its regions.
+// The working set would miss an allocation that nobody touches: the C++ runtime's emergency
+// pool for exceptions, allocated at each load, showed as 4 KiB of its 73.
 std::uint64_t processMemoryBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                               sizeof counters))
-    return 0;
-  return counters.WorkingSetSize;
+  std::uint64_t total = 0;
+  MEMORY_BASIC_INFORMATION region;
+  const char* at = nullptr;
+  while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= at) break;
+    at = next;
+  }
+  return total;
 }
 
 }  // namespace sim

@@ -1,6 +1,18 @@
 // The Windows functions the plug-in calls, for the shipped build: the DLL entry's types,
-// GetTickCount and GetPrivateProfileIntA. The state file's calls are in platform_files.h.
+// GetTickCount and GetPrivateProfileIntA, and the release of the linked-in C++ runtime's own
+// memory at unload. The state file's calls are in platform_files.h.
 // One of the two implementations of the contract in host/platform_seam.h.
 #pragma once
 
 #include <windows.h>
+
+// Defined by the C++ runtime that the .asi links in.
+namespace __gnu_cxx {
+void __freeres();
+}
+
+// At unload, frees what the linked-in C++ runtime allocated for itself at load and never
+// frees: the emergency pool for exceptions thrown when memory runs out (about 73 KiB). Each
+// copy of the .asi has its own runtime, so without this every reload of the scripts would
+// leave one pool behind. Called when no script body and no callback can run any more.
+inline void releaseRuntimeMemory() { __gnu_cxx::__freeres(); }

@@ -10,3 +10,7 @@
 
 DWORD GetTickCount();
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR path);
+
+// The native plug-in shares the host process's C++ runtime, which is not the plug-in's to
+// free: nothing to release at unload.
+inline void releaseRuntimeMemory() {}
