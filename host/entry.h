@@ -4,7 +4,8 @@
 #include "platform_api.h"
 
 // Attach registers the script body, then the keyboard callback; detach unregisters them in
-// the same order. TRUE for every reason; the third parameter is not read.
+// the same order, then frees what a linked-in C++ runtime keeps for itself. TRUE for every
+// reason; the third parameter is not read.
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
 // The script body the host starts in its script context; runs the controller, never returns.

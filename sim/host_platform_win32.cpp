@@ -1,7 +1,6 @@
 // The scenario runner's platform calls on Windows (and under Wine).
 #include <windows.h>
 
-
 #include <fcntl.h>
 #include <io.h>
 
