@@ -54,8 +54,7 @@ bool setUnwritable(const std::string& path, bool unwritable) {
 bool setRefusesNewFiles(const std::string&, bool) { return false; }
 
 // The private memory committed in the process, touched or not, from a walk over its regions.
-// The working set would miss an allocation that nobody touches: the C++ runtime's emergency
-// pool for exceptions, allocated at each load, showed as 4 KiB of its 73.
+// The working set would count only the touched pages of an allocation that nobody uses.
 std::uint64_t processMemoryBytes() {
   std::uint64_t total = 0;
   MEMORY_BASIC_INFORMATION region;
