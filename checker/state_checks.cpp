@@ -5,6 +5,7 @@
 
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
+#include "checker/write_facts.h"
 #include "holster/controller.h"
 #include "host/platform_files.h"
 #include "state/file_update.h"
@@ -27,48 +28,85 @@ const char* causeOfNoNumber(std::string_view bytes) {
   return "holds no number on its first line";
 }
 
+// Why no temporary file can take the content, in a player's words, with what to do where
+// there is something to do.
+const char* causeOfNoTemporary(WriteObstacle obstacle) {
+  switch (obstacle) {
+    case WriteObstacle::hardLinked:
+      return "the file has other names (hard links, as some mod managers make)";
+    case WriteObstacle::heldOpen:
+      return "another program has the file open";
+    case WriteObstacle::refusesNewFiles:
+      return "its folder refuses new files";
+    case WriteObstacle::readOnlyMedium:
+      return "its drive is read-only";
+    case WriteObstacle::noRoom:
+      return "the disk has no room for a new file";
+    case WriteObstacle::staleTemporary:
+      return "something that cannot be deleted is at Quorvantellisade.dat.tmp";
+    default:
+      return "no new file can be made beside it";
+  }
+}
+
+// The verdict on the next toggle's write, from the writer's own rule applied to what can be
+// seen of the file: which way it goes, and whether the choice is then remembered.
 void checkWritePath(std::string_view old, bool equipped) {
-  const std::string next = textWithLineReplaced(old, stateLine, equipped ? 0 : 1);
+  const std::int32_t value = equipped ? 0 : 1;
+  const std::string next = textWithLineReplaced(old, stateLine, value);
+  const std::string inPlace =
+      next.size() < old.size() ? textWithLineReplaced(old, stateLine, value, old.size()) : next;
+  const WriteForecast f = forecastWrite(stateFilePath, old, next, inPlace);
   const std::string_view failed = stateMessage::openForWriting;
-  switch (plannedUpdateRoute(stateFilePath, old, next)) {
+  const char* link = f.symbolicLink ? " (a link: the file it points to is written)" : "";
+  switch (routeFor(f.facts)) {
     case UpdateRoute::oneByteInPlace:
-      if (temporaryFileUsable(stateFilePath)) {
-        verdict(Verdict::ok, "%s can be written: a toggle changes one byte of it in place.",
-                shownStateFile);
-      } else {
-        verdict(Verdict::warning,
-                "%s can be written, one byte in place, which is all a toggle of 0 and 1 needs, "
-                "but the Quorvantellisade folder refuses new files: any other content could not "
-                "be rewritten safely. Allow writing in the folder, or keep the file as it is.",
-                shownStateFile);
-      }
+      verdict(Verdict::ok, "%s can be written%s: a toggle changes one byte of it in place.",
+              shownStateFile, link);
       return;
     case UpdateRoute::replace:
       verdict(Verdict::ok,
-              "%s can be written: a toggle writes a new file beside it and puts that in its place.",
-              shownStateFile);
+              "%s can be written%s: a toggle writes a new file beside it and puts that in its "
+              "place.",
+              shownStateFile, link);
       return;
     case UpdateRoute::oneWriteInPlace:
-      verdict(
-          Verdict::ok,
-          "%s can be written: no new file can be made beside it (the folder refuses new "
-          "files, or the file has hard links), so a toggle rewrites it in place with one write.",
-          shownStateFile);
+      verdict(Verdict::ok,
+              "%s can be written%s: %s, so a toggle rewrites it in place with one write.",
+              shownStateFile, link, causeOfNoTemporary(f.temporary));
       return;
     case UpdateRoute::notWritable:
-      verdict(
-          Verdict::problem,
-          "%s cannot be written (it is read-only, or another program holds it): the set goes "
-          "on and off, but is not remembered, and the plug-in prints \"%.*s\". Clear the file's "
-          "Read-only box in its Properties, or close the program that holds it.",
-          shownStateFile, size(failed), failed.data());
+      if (f.notWritable == WriteObstacle::readOnlyMedium)
+        verdict(Verdict::problem,
+                "%s cannot be written: its drive is read-only. The set goes on and off, but is "
+                "not remembered (the plug-in reports \"%.*s\"). Install the game on a drive "
+                "that can be written.",
+                shownStateFile, size(failed), failed.data());
+      else if (f.notWritable == WriteObstacle::heldLocked)
+        verdict(Verdict::problem,
+                "%s cannot be written: another program holds it locked. The set goes on and off, "
+                "but is not remembered (the plug-in reports \"%.*s\"). Close the program that "
+                "has it open.",
+                shownStateFile, size(failed), failed.data());
+      else
+        verdict(Verdict::problem,
+                "%s cannot be written: it is read-only. The set goes on and off, but is not "
+                "remembered (the plug-in reports \"%.*s\"). Clear the file's Read-only box in "
+                "its Properties.",
+                shownStateFile, size(failed), failed.data());
       return;
     case UpdateRoute::unsafe:
       verdict(Verdict::problem,
-              "%s cannot be rewritten safely: the Quorvantellisade folder refuses new files, and "
-              "a toggle would change the file's length. The plug-in prints \"%.*s\". Replace the "
-              "file with one holding just 0, or allow writing in the folder.",
-              shownStateFile, size(failed), failed.data());
+              "%s cannot be rewritten safely: %s, and %s. The set goes on and off, but is not "
+              "remembered (the plug-in reports \"%.*s\"). %s",
+              shownStateFile, causeOfNoTemporary(f.temporary),
+              f.inPlace == WriteObstacle::noRoomToGrow
+                  ? "the disk has no room for it to grow in place"
+                  : "it is too large to rewrite in place in one write",
+              size(failed), failed.data(),
+              f.inPlace == WriteObstacle::noRoomToGrow
+                  ? "Free some space on the disk."
+                  : "Replace the file with one holding just 0.");
       return;
   }
 }

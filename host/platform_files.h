@@ -7,6 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// Paths are UTF-8: relative to the working folder, or full paths as resolvedPathOf gives
+// them. Every call takes a path of any length the file system allows.
 
 // An open file; noFile when an open fails.
 using FileHandle = std::intptr_t;
@@ -47,11 +51,18 @@ std::uint32_t fileLinkCount(FileHandle file);
 // Closes the file. False when the platform reports an error (a delayed write that failed).
 bool closeFile(FileHandle file);
 
-// Puts the file at `replacement` in the place of the existing file `target` in one step,
-// with `target`'s permissions (the Windows build also copies Hidden, System and Archive), and
-// makes the change durable. Fails, changing nothing at `target`, when `target` is missing or
-// the platform refuses (for example while another program has `target` open). On success
-// nothing is left at `replacement`.
+// The full path of the file that `file` is open on, every symbolic link on the way
+// followed, so that a file made beside it lies beside the file itself. False when the
+// platform cannot tell.
+bool resolvedPathOf(FileHandle file, std::string& path);
+
+// Moves the file at `replacement` over the existing file `target` in one rename, so that at
+// no moment does `target`'s path hold nothing, with `target`'s permissions (the Windows
+// build copies Hidden, System and Archive), and makes the change durable. Fails, changing
+// nothing at `target`, when `target` is missing (it is never created anew; Windows checks
+// this just before the rename), is a link or a folder, or the platform refuses (for
+// example while another program has `target` open). On success nothing is left at
+// `replacement`.
 bool replaceExistingFile(const char* replacement, const char* target);
 
 // Deletes a file (never a folder).

@@ -36,16 +36,27 @@ bool tracked(HANDLE file) {
   return openPaths.count(file) != 0;
 }
 
-HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+// The hooks name files as the plug-in's portable code does, in UTF-8.
+std::string narrowOf(LPCWSTR path) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow.data(), bytes, nullptr, nullptr);
+  narrow.resize(static_cast<std::size_t>(bytes - 1));
+  return narrow;
+}
+
+HANDLE WINAPI createFile(LPCWSTR widePath, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                          DWORD disposition, DWORD flags, HANDLE templateFile) {
   const FileCall call = disposition == CREATE_NEW         ? FileCall::createNew
                         : (access & GENERIC_WRITE) != 0 ? FileCall::openToUpdate
                                                           : FileCall::openToRead;
+  const std::string path = narrowOf(widePath);
   if (fails(call, path)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  HANDLE h = CreateFileA(path, access, share, security, disposition, flags, templateFile);
+  HANDLE h = CreateFileW(widePath, access, share, security, disposition, flags, templateFile);
   if (h != INVALID_HANDLE_VALUE) {
     std::lock_guard<sim::Lock> guard(tablesLock);
     openPaths[h] = path;
@@ -87,24 +98,20 @@ BOOL WINAPI closeHandle(HANDLE file) {
   return CloseHandle(file) && !failed;
 }
 
-BOOL WINAPI replaceFile(LPCWSTR target, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID a,
-                        LPVOID b) {
-  // The hooks name files in the ANSI code page, as the plug-in's other calls do.
-  char narrow[MAX_PATH];
-  if (WideCharToMultiByte(CP_ACP, 0, target, -1, narrow, MAX_PATH, nullptr, nullptr) != 0 &&
-      fails(FileCall::replace, narrow)) {
-    SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
-    return FALSE;
-  }
-  return ReplaceFileW(target, replacement, backup, flags, a, b);
-}
-
-BOOL WINAPI deleteFileA(LPCSTR path) {
-  if (fails(FileCall::remove, path)) {
+BOOL WINAPI moveFile(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  if (fails(FileCall::replace, narrowOf(to))) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  return DeleteFileA(path);
+  return MoveFileExW(from, to, flags);
+}
+
+BOOL WINAPI deleteFile(LPCWSTR path) {
+  if (fails(FileCall::remove, narrowOf(path))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return DeleteFileW(path);
 }
 
 int __cdecl writeDescriptor(int fd, const void* bytes, unsigned size) {
@@ -162,14 +169,14 @@ void patchFileImports(void* module) {
     void* wrapper;
   };
   const Patch patches[] = {
-      {"KERNEL32.dll", "CreateFileA", reinterpret_cast<void*>(createFile)},
+      {"KERNEL32.dll", "CreateFileW", reinterpret_cast<void*>(createFile)},
       {"KERNEL32.dll", "ReadFile", reinterpret_cast<void*>(readFile)},
       {"KERNEL32.dll", "WriteFile", reinterpret_cast<void*>(writeFile)},
       {"KERNEL32.dll", "SetEndOfFile", reinterpret_cast<void*>(setEndOfFile)},
       {"KERNEL32.dll", "FlushFileBuffers", reinterpret_cast<void*>(flushFileBuffers)},
       {"KERNEL32.dll", "CloseHandle", reinterpret_cast<void*>(closeHandle)},
-      {"KERNEL32.dll", "ReplaceFileW", reinterpret_cast<void*>(replaceFile)},
-      {"KERNEL32.dll", "DeleteFileA", reinterpret_cast<void*>(deleteFileA)},
+      {"KERNEL32.dll", "MoveFileExW", reinterpret_cast<void*>(moveFile)},
+      {"KERNEL32.dll", "DeleteFileW", reinterpret_cast<void*>(deleteFile)},
       {"msvcrt.dll", "_write", reinterpret_cast<void*>(writeDescriptor)},
   };
   for (const Patch& p : patches) {

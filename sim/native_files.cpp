@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -189,14 +190,25 @@ bool closeFile(FileHandle file) {
   return ::close(static_cast<int>(file)) == 0 && !failed;
 }
 
+bool resolvedPathOf(FileHandle file, std::string& path) {
+  // The kernel's own name of the open descriptor: every link on the way followed.
+  char resolved[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(file);
+  const ssize_t length = ::readlink(link.c_str(), resolved, sizeof resolved);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof resolved) return false;
+  path.assign(resolved, static_cast<std::size_t>(length));
+  return true;
+}
+
 bool replaceExistingFile(const char* replacement, const char* target) {
   if (sim::fails(FileCall::replace, target)) return false;
   {
     std::lock_guard<std::mutex> guard(sim::tablesLock);
     if (sim::anyHandleOn(target)) return false;
   }
+  // A link is never renamed over: that would cut it. The writer names the file it points to.
   struct stat targetStat;
-  if (::stat(target, &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) return false;
+  if (::lstat(target, &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) return false;
   ::chmod(replacement, targetStat.st_mode & 07777);
   // An exchange, unlike a rename, fails when the target has gone, so the file is never
   // created anew; the old content then lies at `replacement` and is deleted.

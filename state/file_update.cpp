@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
 
 #include "host/platform_files.h"
 #include "state/text_file.h"
@@ -20,13 +21,9 @@ bool writeWhole(FileHandle file, std::uint64_t offset, std::string_view bytes) {
          static_cast<std::int64_t>(bytes.size());
 }
 
-// Whether one write in place can take `old` to `next`: no shorter (nothing to cut), one page.
-bool fitsOneWrite(std::string_view old, std::string_view next) {
-  return next.size() >= old.size() && next.size() <= singleWriteLimit;
-}
-
 // Puts `next` where `old` is through `file`, from their first difference on, with one write.
-// A write cut short is undone, so the file keeps `old`.
+// False when that cannot be done safely (shorter, or more than a page) or the write was cut
+// short (a full disk): the part written is then undone, so the file keeps `old`.
 bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next) {
   if (!fitsOneWrite(old, next)) return false;
   const std::size_t first = static_cast<std::size_t>(
@@ -34,13 +31,13 @@ bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next
   if (!writeWhole(file, first, next.substr(first))) {
     writeWhole(file, first, old.substr(first));
     setFileSize(file, old.size());
-    return true;
+    return false;
   }
   flushFile(file);  // every byte is in place; a failed flush cannot take it back
   return true;
 }
 
-std::string temporaryNameOf(const char* path) { return std::string(path) + ".tmp"; }
+std::string temporaryNameOf(const std::string& path) { return path + ".tmp"; }
 
 // A new, empty temporary file. Something left at the name by an earlier run: a file is
 // deleted (a folder never is) and the name made anew, so nothing of it is reused.
@@ -50,31 +47,20 @@ FileHandle createTemporary(const std::string& temporary) {
   return file;
 }
 
-// Where `old` and `next` differ when that is one byte at most: the byte's offset, 0 when
-// nothing differs. Empty when they differ in more.
-std::optional<std::size_t> oneByteChange(std::string_view old, std::string_view next) {
-  if (old.size() != next.size()) return std::nullopt;
-  const std::size_t at = static_cast<std::size_t>(
-      std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
-  if (at == old.size()) return 0;
-  if (old.substr(at + 1) != next.substr(at + 1)) return std::nullopt;
-  return at;
-}
-
-// Writes `next` to a fresh temporary file and puts it in the place of `path`. False, with
-// nothing left behind, when no temporary file can be made or the replace is refused; true
-// once the matter is settled: replaced, or the old content kept because the temporary file
-// could not be written whole (a full disk).
-bool replaceThroughTemporary(const char* path, std::string_view next) {
-  const std::string temporary = temporaryNameOf(path);
+// Writes `next` to a fresh temporary file beside `target` and moves it over `target` in one
+// step. False, with `target` untouched and the temporary file deleted, when any step fails:
+// no temporary file, a write cut short by a full disk, a close that reports a lost write, a
+// move refused because another program holds the file.
+bool replaceThroughTemporary(const std::string& target, std::string_view next) {
+  const std::string temporary = temporaryNameOf(target);
   const FileHandle file = createTemporary(temporary);
   if (file == noFile) return false;
   const bool written = writeWhole(file, 0, next);
   flushFile(file);  // a failed flush leaves the content with the system; it is still used
   const bool closed = closeFile(file);
-  if (written && closed && replaceExistingFile(temporary.c_str(), path)) return true;
+  if (written && closed && replaceExistingFile(temporary.c_str(), target.c_str())) return true;
   deleteFile(temporary.c_str());
-  return !(written && closed);
+  return false;
 }
 
 }  // namespace
@@ -93,18 +79,22 @@ bool readWholeFile(const char* path, std::string& bytes) {
   return got == 0;
 }
 
-std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber,
-                                 std::int32_t value) {
+std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, std::int32_t value,
+                                 std::size_t atLeast) {
   char digits[16];
   const std::string_view number(
       digits,
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
   std::string next;
-  next.reserve(old.size() + number.size() + 2);
+  next.reserve(std::max(old.size() + number.size() + 2, atLeast));
   std::int32_t line = 1;
   bool lineStarted = false;
+  std::size_t numberEnd = 0;
   auto endLine = [&] {
-    if (line == lineNumber) next += number;
+    if (line == lineNumber) {
+      next += number;
+      numberEnd = next.size();
+    }
     next += "\r\n";
     ++line;
     lineStarted = false;
@@ -119,50 +109,59 @@ std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber,
   endText(decoder, put);
   if (lineStarted) endLine();
   while (line <= lineNumber) endLine();
+  // Spaces after the number: the reader stops at the first byte that is no digit.
+  if (next.size() < atLeast) next.insert(numberEnd, atLeast - next.size(), ' ');
   return next;
 }
 
-bool updateFile(const char* path, std::string_view old, std::string_view next) {
+std::optional<std::size_t> oneByteChange(std::string_view old, std::string_view next) {
+  if (old.size() != next.size()) return std::nullopt;
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
+  if (at == old.size()) return 0;
+  if (old.substr(at + 1) != next.substr(at + 1)) return std::nullopt;
+  return at;
+}
+
+bool fitsOneWrite(std::string_view old, std::string_view next) {
+  return next.size() >= old.size() && next.size() <= singleWriteLimit;
+}
+
+UpdateRoute routeFor(const UpdateFacts& facts) {
+  if (!facts.writable) return UpdateRoute::notWritable;
+  if (facts.oneByte) return UpdateRoute::oneByteInPlace;
+  if (!facts.hardLinked && facts.temporaryWorks) return UpdateRoute::replace;
+  return facts.fitsInPlace ? UpdateRoute::oneWriteInPlace : UpdateRoute::unsafe;
+}
+
+bool updateFile(const char* path, std::string_view old, std::string_view next,
+                std::string_view inPlace) {
   // Opening for writing first also proves the file may be written: no temporary file is
   // made, and nothing is replaced, for a file that is read-only or gone.
   FileHandle file = openFileToUpdate(path);
   if (file == noFile) return false;
-  const std::optional<std::size_t> at = oneByteChange(old, next);
   bool done = false;
-  if (at) {
+  if (const std::optional<std::size_t> at = oneByteChange(old, next)) {
     // Rewritten even when nothing differs, as every write rewrites the file.
-    if (!next.empty() && writeWhole(file, *at, next.substr(*at, 1))) flushFile(file);
-    done = true;
-  } else if (fileLinkCount(file) == 1) {
-    // Windows refuses to replace a file that any handle holds open, this one included.
-    closeFile(file);
-    if (replaceThroughTemporary(path, next)) return true;
-    file = openFileToUpdate(path);
-    if (file == noFile) return false;
+    done = next.empty() || writeWhole(file, *at, next.substr(*at, 1));
+    if (done) flushFile(file);
+  } else {
+    if (fileLinkCount(file) == 1) {
+      // The temporary file goes beside the file itself, wherever a symbolic link on the way
+      // points, so that a link stays a link and its target takes the new content.
+      std::string target;
+      if (!resolvedPathOf(file, target)) target = path;
+      // Windows refuses to move over a file that any handle holds open, this one included.
+      closeFile(file);
+      if (replaceThroughTemporary(target, next)) return true;
+      // Nothing has touched the file: the content goes in place where that is safe.
+      file = openFileToUpdate(path);
+      if (file == noFile) return false;
+    }
+    done = rewriteInPlace(file, old, inPlace);
   }
-  if (!done) done = rewriteInPlace(file, old, next);
   closeFile(file);
   // A file deleted while it was open for writing took the write with it (Windows removes
   // it at this close).
   return done && fileExists(path);
-}
-
-bool temporaryFileUsable(const char* path) {
-  const std::string temporary = temporaryNameOf(path);
-  const FileHandle probe = createTemporary(temporary);
-  if (probe == noFile) return false;
-  closeFile(probe);
-  deleteFile(temporary.c_str());
-  return true;
-}
-
-UpdateRoute plannedUpdateRoute(const char* path, std::string_view old, std::string_view next) {
-  const FileHandle file = openFileToUpdate(path);
-  if (file == noFile) return UpdateRoute::notWritable;
-  const bool oneByte = oneByteChange(old, next).has_value();
-  const bool linked = fileLinkCount(file) != 1;
-  closeFile(file);
-  if (oneByte) return UpdateRoute::oneByteInPlace;
-  if (!linked && temporaryFileUsable(path)) return UpdateRoute::replace;
-  return fitsOneWrite(old, next) ? UpdateRoute::oneWriteInPlace : UpdateRoute::unsafe;
 }

@@ -207,6 +207,7 @@ enum class Setting {
   staleTemporaryFolder,  // a folder sits where the temporary file would go
   staleTemporaryFile,    // a file left there by an earlier run
   hardLinked,            // the file has a second name, as mod managers deploy it
+  symbolicLink,          // the file's name is a symbolic link to a file in another folder
 };
 struct SettingCase {
   Setting setting;
@@ -220,6 +221,7 @@ const SettingCase settings[] = {
     {Setting::staleTemporaryFolder, "stale temporary folder", false},
     {Setting::staleTemporaryFile, "stale temporary file", true},
     {Setting::hardLinked, "hard-linked", false},
+    {Setting::symbolicLink, "a symbolic link", true},
 };
 
 // A folder of its own holding the state file in one of the settings above.
@@ -228,6 +230,7 @@ struct StateFolder {
   std::string folder = dir.file("Quorvantellisade");
   std::string path = folder + "/Quorvantellisade.dat";
   std::string link = dir.file("deployed.dat");
+  std::string elsewhere = dir.file("elsewhere");  // a symbolic link's target's folder
   Setting setting;
   // Not the default a new file gets, so that a replace that dropped them would show.
   static constexpr std::filesystem::perms ownPermissions = std::filesystem::perms::owner_read |
@@ -236,7 +239,13 @@ struct StateFolder {
 
   StateFolder(Setting s, const std::string& bytes) : setting(s) {
     std::filesystem::create_directory(folder);
-    test::writeBytes(path, bytes);
+    std::filesystem::create_directory(elsewhere);
+    if (s == Setting::symbolicLink) {
+      test::writeBytes(elsewhere + "/real.dat", bytes);
+      std::filesystem::create_symlink(elsewhere + "/real.dat", path);
+    } else {
+      test::writeBytes(path, bytes);
+    }
     std::filesystem::permissions(path, ownPermissions);
     if (s == Setting::staleTemporaryFolder) std::filesystem::create_directory(path + ".tmp");
     if (s == Setting::staleTemporaryFile) test::writeBytes(path + ".tmp", "stale");
@@ -247,12 +256,14 @@ struct StateFolder {
   }
   ~StateFolder() { sim::releaseAllFiles(); }
 
-  // What the folder holds beside the state file: nothing the writer made. A stale
-  // temporary file is removed once a write needs the name, or stays as it was.
+  // What the folders hold beside the state file (and a link's target): nothing the writer
+  // made. A stale temporary file is removed once a write needs the name, or stays as it was.
   std::set<std::string> others() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().filename() != "Quorvantellisade.dat") names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
+      if (entry.path().filename() != "real.dat") names.insert("elsewhere/" + entry.path().filename().string());
     if (setting == Setting::staleTemporaryFile && names.count("Quorvantellisade.dat.tmp") != 0 &&
         test::readBytes(path + ".tmp") == "stale")
       names.erase("Quorvantellisade.dat.tmp");
@@ -270,6 +281,8 @@ TEST_F(NumberFile, WriterReplacesOneLineInEverySetting) {
     std::string before;
     std::int32_t line, value;
     std::string after;
+    // Where the content must go in place and is shorter: line 1 padded to the old length.
+    std::string padded = "";
   };
   const Case cases[] = {
       {"a toggle: one byte", "0\r\nsecond\r\nthird\r\n", 1, 1, "1\r\nsecond\r\nthird\r\n"},
@@ -282,26 +295,32 @@ TEST_F(NumberFile, WriterReplacesOneLineInEverySetting) {
       {"a CR before the end stays", "0\r\nz\r", 1, 1, "1\r\nz\r\r\n"},
       {"same value is still rewritten", "1\n", 1, 1, "1\r\n"},
       {"two bytes differ, same length", "10\n", 1, 0, "0\r\n"},
-      // Shorter content cannot be put in place in one step: without a temporary file it is
-      // not written, and the player is told.
-      {"whatever follows 0x1A is gone", "0\r\nkeep\r\n\x1Alost\r\n", 1, 1, "1\r\nkeep\r\n"},
-      {"a longer number becomes shorter", "-1\r\n", 1, 0, "0\r\n"},
+      // Shorter content goes in place in one write of the old length, the line padded with
+      // spaces, which the reader stops at.
+      {"whatever follows 0x1A is gone", "0\r\nkeep\r\n\x1Alost\r\n", 1, 1, "1\r\nkeep\r\n",
+       "1       \r\nkeep\r\n"},
+      {"a longer number becomes shorter", "-1\r\n", 1, 0, "0\r\n", "0 \r\n"},
+      {"a space after the number", "1 \n", 1, 0, "0\r\n"},
+      {"padded on line 2, other lines kept", "a\r\n-10\r\nb\r\n", 2, 1, "a\r\n1\r\nb\r\n",
+       "a\r\n1  \r\nb\r\n"},
   };
   for (const SettingCase& where : settings) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(where.what) + ": " + c.what);
       StateFolder at(where.setting, c.before);
       writeNumberAtLine(at.path.c_str(), c.line, c.value);
-      const bool shrinks = c.after.size() < c.before.size();
-      const bool written = where.temporaryPossible || !shrinks;
-      EXPECT_EQ(test::readBytes(at.path), written ? c.after : c.before);
-      EXPECT_EQ(errors.lines(), written ? std::vector<std::string>{} : std::vector<std::string>{openWrite});
+      const bool padded = !where.temporaryPossible && !c.padded.empty();
+      EXPECT_EQ(test::readBytes(at.path), padded ? c.padded : c.after);
+      EXPECT_TRUE(errors.lines().empty());
       EXPECT_EQ(at.others(), at.expectedOthers());
       // The file keeps its permissions on every route, the replace included.
       EXPECT_EQ(std::filesystem::status(at.path).permissions() & std::filesystem::perms::all,
                 StateFolder::ownPermissions);
       if (where.setting == Setting::hardLinked) {
         EXPECT_EQ(test::readBytes(at.link), test::readBytes(at.path));
+      }
+      if (where.setting == Setting::symbolicLink) {
+        EXPECT_TRUE(std::filesystem::is_symlink(at.path));
       }
     }
   }
@@ -412,16 +431,16 @@ TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
       } else if (call == sim::FileCall::flush || call == sim::FileCall::close) {
         // Every byte reached the system: a failed flush keeps the new content, and so does a
         // failed close of the state file itself. A temporary file whose close fails may not
-        // hold all of it, so the old content stays.
-        const bool temporary = calls[failing].path.ends_with(".tmp");
-        EXPECT_EQ(bytes, temporary && call == sim::FileCall::close ? route.before : route.after);
+        // hold all of it, so the content goes in place instead.
+        EXPECT_EQ(bytes, route.after);
         EXPECT_TRUE(messages.empty());
       } else {
-        // Anything else is met by another route, or keeps the old content; a message only
-        // where the Part has one.
-        EXPECT_TRUE(messages.empty() || messages == std::vector<std::string>{openWrite});
-        if (!messages.empty()) {
-          EXPECT_EQ(bytes, route.before);
+        // Anything else is met by another route; where the old content stays, the player is
+        // told, with the one message the writer has for it.
+        if (bytes == route.before) {
+          EXPECT_EQ(messages, std::vector<std::string>{openWrite});
+        } else {
+          EXPECT_TRUE(messages.empty());
         }
       }
     }
@@ -460,11 +479,16 @@ TEST_F(NumberFile, AFileDeletedDuringTheRewriteStaysDeleted) {
 }
 
 // Kills a process that writes the file over and over at random moments; after each kill the
-// file must hold exactly one of the two contents.
+// file must hold exactly one of the two contents (the shorter one may be padded to the
+// other's length, where it goes in place).
 void killWhileWriting(const std::string& path, const std::string& rest, std::int32_t a, std::int32_t b,
-                      bool bothWays, std::uint32_t seed) {
+                      bool padded, std::uint32_t seed) {
   const std::string contentA = std::to_string(a) + "\r\n" + rest;
   const std::string contentB = std::to_string(b) + "\r\n" + rest;
+  const std::string paddedA =
+      contentB.size() > contentA.size()
+          ? std::to_string(a) + std::string(contentB.size() - contentA.size(), ' ') + "\r\n" + rest
+          : contentA;
   test::writeBytes(path, contentA);
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delayUs(0, 3000);
@@ -492,15 +516,12 @@ void killWhileWriting(const std::string& path, const std::string& rest, std::int
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::optional<std::string> bytes = test::readBytes(path);
-    ASSERT_TRUE(bytes == contentA || bytes == contentB)
+    ASSERT_TRUE(bytes == contentA || bytes == contentB || (padded && bytes == paddedA))
         << "after kill " << k << ": " << ::testing::PrintToString(bytes);
     changed += bytes != last;
     last = bytes;
   }
-  // Where only one direction can be written, the file changes once and stays.
-  if (bothWays) {
-    EXPECT_GT(changed, kills / 10) << "the kills did not land while the file was being written";
-  }
+  EXPECT_GT(changed, kills / 10) << "the kills did not land while the file was being written";
 }
 
 TEST_F(NumberFile, KilledMidRewriteTheFileHoldsTheOldOrTheNewContent) {
@@ -516,8 +537,7 @@ TEST_F(NumberFile, KilledMidRewriteTheFileHoldsTheOldOrTheNewContent) {
     for (const Pair& pair : pairs) {
       SCOPED_TRACE(std::string(where.what) + ", " + pair.what);
       StateFolder at(where.setting, "");
-      const bool oneByte = pair.b == 1;
-      killWhileWriting(at.path, rest, pair.a, pair.b, where.temporaryPossible || oneByte, 20261230);
+      killWhileWriting(at.path, rest, pair.a, pair.b, !where.temporaryPossible, 20261230);
     }
   }
 }

@@ -1,8 +1,11 @@
-// The state file's platform calls in the shipped plug-in: Win32 file handles, ReplaceFile, and
-// the C runtime's descriptor 2 for the error stream.
+// The state file's platform calls in the shipped plug-in: Win32 file handles on long full
+// paths, a rename to put a new file in place, and the C runtime's descriptor 2 for the
+// error stream.
 #include <windows.h>
 
 #include <io.h>
+
+#include <string>
 
 #include "host/platform_files.h"
 
@@ -14,14 +17,32 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
-// The wide form of a path the plug-in names in the ANSI code page (its paths are ASCII).
-bool widePath(const char* path, wchar_t (&wide)[MAX_PATH]) {
-  return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) != 0;
+// The wide form of a UTF-8 path as every call below takes it: a full path in the \\?\ form,
+// which the file system takes at any length (game folders nest deep), with the folder
+// separators Windows' own. The state file's relative path, with its forward slash, is
+// made full against the working folder.
+std::wstring longPath(const char* path) {
+  const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+  if (units <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), units);
+  wide.resize(static_cast<std::size_t>(units - 1));
+  if (wide.starts_with(L"\\\\?\\")) return wide;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::wstring();
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return std::wstring();
+  full.resize(length);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 FileHandle open(const char* path, DWORD access, DWORD disposition) {
-  HANDLE h =
-      CreateFileA(path, access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = longPath(path);
+  if (wide.empty()) return noFile;
+  HANDLE h = CreateFileW(wide.c_str(), access, shareAll, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   return h == INVALID_HANDLE_VALUE ? noFile : reinterpret_cast<FileHandle>(h);
 }
 
@@ -68,44 +89,53 @@ std::uint32_t fileLinkCount(FileHandle file) {
 
 bool closeFile(FileHandle file) { return CloseHandle(handleOf(file)) != 0; }
 
-bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
-  // Full paths, with backslashes: Wine's ReplaceFile fails on relative paths and on forward
-  // slashes, which the state file's path has. Wide calls: the game folder's own name, which
-  // the full path takes in, may hold letters the ANSI code page cannot spell.
-  wchar_t relativeReplacement[MAX_PATH], relativeTarget[MAX_PATH];
-  wchar_t replacement[MAX_PATH], target[MAX_PATH];
-  if (!widePath(replacementPath, relativeReplacement) || !widePath(targetPath, relativeTarget))
-    return false;
-  const DWORD replacementLength =
-      GetFullPathNameW(relativeReplacement, MAX_PATH, replacement, nullptr);
-  const DWORD targetLength = GetFullPathNameW(relativeTarget, MAX_PATH, target, nullptr);
-  if (replacementLength == 0 || replacementLength >= MAX_PATH || targetLength == 0 ||
-      targetLength >= MAX_PATH)
-    return false;
-  // Hidden and the like travel with the content; a read-only target never gets this far.
-  const DWORD attributes = GetFileAttributesW(target);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
-  constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  SetFileAttributesW(replacement,
-                     (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
-  // ReplaceFile, unlike a rename, fails when the target has gone: the state file is never
-  // created anew.
-  if (ReplaceFileW(target, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-    return true;
-  // Windows documents one failure that has already removed the target while the new content
-  // is still at `replacement`: finish the move rather than lose both.
-  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-      GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES)
-    return MoveFileExW(replacement, target, MOVEFILE_WRITE_THROUGH) != 0;
-  return false;
+bool resolvedPathOf(FileHandle file, std::string& path) {
+  // The normalized name follows symbolic links and junctions, under Wine the Unix ones too.
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD size = GetFinalPathNameByHandleW(handleOf(file), nullptr, 0, flags);
+  if (size == 0) return false;
+  std::wstring wide(size, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handleOf(file), wide.data(), size, flags);
+  if (length == 0 || length >= size) return false;
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(length), nullptr,
+                                        0, nullptr, nullptr);
+  if (bytes <= 0) return false;
+  path.assign(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(length), path.data(), bytes,
+                      nullptr, nullptr);
+  return true;
 }
 
-bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
+  const std::wstring replacement = longPath(replacementPath), target = longPath(targetPath);
+  if (replacement.empty() || target.empty()) return false;
+  // A rename over a file that has gone would create it anew, which the state file never is:
+  // the target is looked at just before. A link is never renamed over (that would cut it);
+  // the writer names the file it points to.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  // Hidden and the like travel with the content; a read-only target never gets this far.
+  constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  SetFileAttributesW(replacement.c_str(),
+                     (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
+  // One rename: Windows and Wine (one rename(2)) put the new file in place in one step,
+  // where ReplaceFile would move the old file away and leave the name empty meanwhile.
+  return MoveFileExW(replacement.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool deleteFile(const char* path) {
+  const std::wstring wide = longPath(path);
+  return !wide.empty() && DeleteFileW(wide.c_str()) != 0;
+}
 
 bool fileExists(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  const std::wstring wide = longPath(path);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

@@ -1,0 +1,157 @@
+// The state file's next rewrite as the checker foresees it, with Win32 calls of its own: what
+// the plug-in's writer would find by trying, found here without changing any file.
+#include "checker/write_facts.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring wideOf(const std::string& path) {
+  const int units = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(units > 0 ? static_cast<std::size_t>(units) : 1, L'\0');
+  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), units);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+// The full path of the file the handle is open on, links followed, as the writer finds it.
+std::wstring finalPathOf(HANDLE file) {
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, flags);
+  if (size == 0) return std::wstring();
+  std::wstring path(size, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, flags);
+  if (length == 0 || length >= size) return std::wstring();
+  path.resize(length);
+  return path;
+}
+
+// The full long form of a relative path, as the writer names it.
+std::wstring longFormOf(const char* path) {
+  const std::wstring wide = wideOf(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  full.resize(length < size ? length : 0);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::wstring folderOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L'\\');
+  return slash == std::wstring::npos ? path : path.substr(0, slash + 1);
+}
+
+// Whether another program has the file open at all: an open that shares nothing fails then.
+bool heldByAnother(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Bytes the disk under `folder` can still give, and the size of its allocation unit (Wine
+// answers for the Unix mount the folder is on; Windows takes the cluster size of a root).
+void roomOn(const std::wstring& folder, ULONGLONG& free, ULONGLONG& cluster) {
+  ULARGE_INTEGER available{}, total{}, totalFree{};
+  free = GetDiskFreeSpaceExW(folder.c_str(), &available, &total, &totalFree) ? available.QuadPart
+                                                                             : ~0ULL;
+  cluster = 4096;
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  wchar_t root[MAX_PATH];
+  const bool known =
+      GetDiskFreeSpaceW(folder.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                        &clusters) ||
+      (GetVolumePathNameW(folder.c_str(), root, MAX_PATH) &&
+       GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters));
+  if (known && sectorsPerCluster * bytesPerSector != 0)
+    cluster = ULONGLONG(sectorsPerCluster) * bytesPerSector;
+}
+
+ULONGLONG roundUp(ULONGLONG size, ULONGLONG unit) { return (size + unit - 1) / unit * unit; }
+
+// Whether a new file can be made in `folder`: a probe under the checker's own name, deleted
+// as it is closed. The error when it cannot.
+DWORD probeNewFile(const std::wstring& folder) {
+  const std::wstring probe =
+      folder + L"Quorvantellisade-check-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(h);
+  return ERROR_SUCCESS;
+}
+
+// Whether what lies at the temporary name (the writer deletes a stale file there) is in
+// the way: a folder, a read-only file, or one that another program keeps from deletion.
+bool staleTemporaryInTheWay(const std::wstring& temporary) {
+  const DWORD attributes = GetFileAttributesW(temporary.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return true;
+  HANDLE h = CreateFileW(temporary.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return true;
+  CloseHandle(h);
+  return false;
+}
+
+}  // namespace
+
+WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next,
+                            std::string_view inPlace) {
+  WriteForecast f{{false, oneByteChange(old, next).has_value(), false, false, false},
+                  WriteObstacle::none,
+                  WriteObstacle::none,
+                  WriteObstacle::none,
+                  false};
+  const std::wstring named = longFormOf(path);
+  HANDLE file = CreateFileW(named.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    f.notWritable = error == ERROR_WRITE_PROTECT       ? WriteObstacle::readOnlyMedium
+                    : error == ERROR_SHARING_VIOLATION ? WriteObstacle::heldLocked
+                                                       : WriteObstacle::readOnlyFile;
+    return f;
+  }
+  f.facts.writable = true;
+  BY_HANDLE_FILE_INFORMATION info{};
+  f.facts.hardLinked = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
+  std::wstring target = finalPathOf(file);
+  CloseHandle(file);
+  if (target.empty()) target = named;
+  f.symbolicLink = (GetFileAttributesW(named.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                   CompareStringOrdinal(target.c_str(), -1, named.c_str(), -1, TRUE) != CSTR_EQUAL;
+
+  const std::wstring folder = folderOf(target);
+  ULONGLONG free = 0, cluster = 0;
+  roomOn(folder, free, cluster);
+  const bool roomToGrow = inPlace.size() <= roundUp(old.size(), cluster) ||
+                          free >= roundUp(inPlace.size() - old.size(), cluster);
+  f.facts.fitsInPlace = fitsOneWrite(old, inPlace) && roomToGrow;
+  if (!fitsOneWrite(old, inPlace))
+    f.inPlace = WriteObstacle::tooLarge;
+  else if (!roomToGrow)
+    f.inPlace = WriteObstacle::noRoomToGrow;
+
+  if (f.facts.hardLinked)
+    f.temporary = WriteObstacle::hardLinked;
+  else if (heldByAnother(target))
+    f.temporary = WriteObstacle::heldOpen;
+  else if (const DWORD error = probeNewFile(folder); error != ERROR_SUCCESS)
+    f.temporary = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                      ? WriteObstacle::noRoom
+                  : error == ERROR_WRITE_PROTECT ? WriteObstacle::readOnlyMedium
+                                                 : WriteObstacle::refusesNewFiles;
+  else if (staleTemporaryInTheWay(target + L".tmp"))
+    f.temporary = WriteObstacle::staleTemporary;
+  else if (free < roundUp(next.size(), cluster))
+    f.temporary = WriteObstacle::noRoom;
+  f.facts.temporaryWorks = f.temporary == WriteObstacle::none;
+  return f;
+}

@@ -1,0 +1,36 @@
+// What the install checker can see of the state file's next rewrite, found by looking and
+// never by changing: the facts the writer's own rule (routeFor) decides its way by, and the
+// cause behind each fact that stands in the way, for telling the player what to fix.
+#pragma once
+
+#include <string_view>
+
+#include "state/file_update.h"
+
+enum class WriteObstacle {
+  none,
+  readOnlyFile,     // the file's Read-only box is ticked, or no access
+  readOnlyMedium,   // the drive itself takes no writes
+  heldLocked,       // another program holds the file without letting others write
+  heldOpen,         // another program has the file open: it cannot be replaced, only rewritten
+  hardLinked,       // the file has other names: it is only ever rewritten in place
+  refusesNewFiles,  // the folder takes no new file
+  noRoom,           // the disk has no room, or no file entries left, for a new file
+  staleTemporary,   // a folder, or a file that cannot be deleted, at the temporary name
+  noRoomToGrow,     // the disk has no room for the file to grow in place
+  tooLarge,         // more than one write in place can carry
+};
+
+struct WriteForecast {
+  UpdateFacts facts;
+  WriteObstacle notWritable;  // why the file cannot be opened for writing
+  WriteObstacle temporary;    // why no temporary file can take the content
+  WriteObstacle inPlace;      // why the content cannot go in place with one write
+  bool symbolicLink;          // the name is a link; the file it points to is written
+};
+
+// Looks at the state file `path` and its folder for a rewrite from `old` to `next` (`inPlace`
+// where the content goes in place). Opens the file for writing and closes it; makes and
+// deletes one probe file under a name of the checker's own, which nothing else uses.
+WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next,
+                            std::string_view inPlace);
