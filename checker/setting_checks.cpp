@@ -39,6 +39,14 @@ bool sectionExists() {
                                   settingsFilePath) > 0;
 }
 
+// The settings file's full path, as Windows' settings reader makes it: that reader takes paths
+// of fewer than MAX_PATH characters only, and reads nothing from a longer one.
+std::size_t settingsPathLength() {
+  wchar_t relative[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, settingsFilePath, -1, relative, MAX_PATH) == 0) return 0;
+  return GetFullPathNameW(relative, 0, nullptr, nullptr) - 1;  // the size counts the end mark
+}
+
 bool startsLikeNumber(std::string_view text) {
   return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+');
 }
@@ -56,6 +64,16 @@ void checkHotkey() {
             "%s is missing, so the key is %d, the %.*s, which never reaches the plug-in. Put the "
             "file back from the zip.",
             shownSettingsFile, code, static_cast<int>(defaultName.size()), defaultName.data());
+    return;
+  }
+  if (const int length = static_cast<int>(settingsPathLength()); length >= MAX_PATH) {
+    const int over = length - (MAX_PATH - 1);
+    verdict(Verdict::problem,
+            "The full path of %s is %d characters long, and Windows reads settings only from "
+            "paths of up to %d: the key is %d, the %.*s, which never reaches the plug-in. Move "
+            "the game to a folder whose path is shorter by at least %d character%s.",
+            shownSettingsFile, length, MAX_PATH - 1, code, static_cast<int>(defaultName.size()),
+            defaultName.data(), over, over == 1 ? "" : "s");
     return;
   }
   if (!readSettingText(text)) {

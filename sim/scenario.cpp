@@ -520,12 +520,13 @@ struct Player {
   int currentLine = 0;
 };
 
-std::string freshGameFolder() {
+// A new folder of the system's temporary folder, named after `what`.
+std::string freshFolder(const char* what) {
   static int counter = 0;
   fs::path base = fs::temp_directory_path();
   for (;;) {
-    fs::path candidate = base / ("quorvantellisade-game-" + std::to_string(std::rand()) + "-" +
-                                 std::to_string(++counter));
+    fs::path candidate = base / ("quorvantellisade-" + std::string(what) + "-" +
+                                 std::to_string(std::rand()) + "-" + std::to_string(++counter));
     std::error_code error;
     if (fs::create_directory(candidate, error)) return candidate.string();
   }
@@ -541,13 +542,16 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     return 2;
   }
   const fs::path saved = fs::current_path();
-  const std::string folder = options.gameFolder.empty() ? freshGameFolder() : options.gameFolder;
+  const std::string folder = options.gameFolder.empty() ? freshFolder("game") : options.gameFolder;
   fs::create_directories(folder);
   fs::current_path(folder);
   fs::create_directories("Quorvantellisade");
 
   Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, 0};
-  player.errorFile = (fs::path(folder) / "stderr.txt").string();
+  // The error lines are caught outside the game folder, so that a folder that takes no
+  // writes (read-only, a full disk) loses none of them.
+  const std::string errorFolder = freshFolder("errors");
+  player.errorFile = (fs::path(errorFolder) / "stderr.txt").string();
   startErrorCapture(player.errorFile);
   player.newGame();
   player.installFaults();
@@ -585,6 +589,8 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   player.game.reset();
   stopErrorCapture();
   fs::current_path(saved);
+  std::error_code ignoredError;
+  fs::remove_all(errorFolder, ignoredError);
   if (!options.keepGameFolder && options.gameFolder.empty()) {
     std::error_code ignored;
     setUnwritable((fs::path(folder) / stateFile).string(), false);

@@ -52,33 +52,49 @@ cases=(
   "folder_refusing_new_files|chmod 555 Quorvantellisade"
   "folder_refusing_longer_number|printf '10\r\n' > $dat && chmod 555 Quorvantellisade"
   "state_two_lines|printf '0\nsecond line\n' > $dat"
+  "state_stale_temporary_file|printf 'kept\r\n' > $dat.tmp && printf '0\n' > $dat"
+  "state_hard_link|mkdir deployed && ln $dat deployed/state.dat && printf '0\n' > $dat"
+  "state_symbolic_link|mkdir elsewhere && mv $dat elsewhere/ && ln -s \"\$PWD/elsewhere/Quorvantellisade.dat\" $dat"
+  "state_shorter_number_hard_link|printf '10\r\n' > $dat && mkdir deployed && ln $dat deployed/state.dat"
+  "game_folder_path_222_characters|:"
   "game_folder_named_in_cyrillic|:"
   "log_without_plugin|echo 'INIT: no plug-ins' > ScriptHookRDR2.log"
 )
+
+# Every file and link of a folder: its name, its target, its bytes.
+files_of() {
+  (cd "$1" && find . \( -type f -o -type l \) -printf '%p %l\n' | sort | while read -r name target; do
+    printf '%s %s %s\n' "$name" "$target" "$(od -An -tx1 "$name" 2>/dev/null | tr -d ' \n')"
+  done)
+}
 
 # One case in its own folder; what it printed and its exit status go to NAME.out.
 check_case() {  # name change
   local folder=$work/$1 status
   # A game folder whose name Windows' ANSI code page cannot spell.
   [ "$1" != game_folder_named_in_cyrillic ] || folder=$work/$1-Игры
+  # A game folder whose Windows path (Z: and the Unix path) is 222 characters long: the
+  # settings file's full path is then 260, one too many for Windows' settings reader.
+  if [ "$1" = game_folder_path_222_characters ]; then
+    folder=$work/$1-$(printf "%$((222 - ${#work} - ${#1} - 4))s" "" | tr ' ' x)
+  fi
   run mkdir "$folder"
   run unzip -q "$zip" -d "$folder"
   run sh -c "cd '$folder' && : > RDR2.exe && : > ScriptHookRDR2.dll && : > dinput8.dll &&
     printf 'INIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log && $2"
   local before
-  before=$(od -An -c "$folder/$dat" 2>/dev/null || true)
+  before=$(files_of "$folder")
   set +e
   (cd "$folder" && run "$wine_binary" "$folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
     tr -d '\r' > "$work/$1.out"
   status=${PIPESTATUS[0]}
   set -e
   echo "exit status: $status" >> "$work/$1.out"
-  # The checker changes nothing: the state file keeps its bytes, and no temporary file is
-  # left beside it.
-  if [ "$(od -An -c "$folder/$dat" 2>/dev/null || true)" != "$before" ]; then
-    echo "changed: $dat" >> "$work/$1.out"
+  # The checker changes nothing: every file keeps its name and bytes, every link its target,
+  # and nothing is left beside them.
+  if [ "$(files_of "$folder")" != "$before" ]; then
+    diff <(echo "$before") <(files_of "$folder") | sed -n 's/^[<>] /changed: /p' >> "$work/$1.out"
   fi
-  if [ -e "$folder/$dat.tmp" ]; then echo "left behind: $dat.tmp" >> "$work/$1.out"; fi
 }
 
 # The prefix is made once, before the cases run side by side, a few at a time.

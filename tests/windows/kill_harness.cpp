@@ -3,8 +3,15 @@
 // checks that the state file holds exactly its old or its new content.
 //
 //   quorvantellisade-killtest --runner EXE --plugin ASI --scenario SCN --folder DIR
-//                             --condition plain|held|refusing|stale-folder --kills N
-//                             [--big] [--seed S]
+//                             --condition plain|held|refusing|stale-folder|given --kills N
+//                             [--big] [--seed S] [--form FILE --accept FILE...] [--hold]
+//   quorvantellisade-killtest --folder DIR --hold-while "COMMAND LINE"
+//
+// given: the caller has prepared the folder; the state file is put back to the bytes of
+// --form before every start (written in place, so the file keeps its identity), and after
+// every kill it must hold those bytes or those of one --accept file. --hold holds it open
+// as held does. --hold-while holds it the same way while one command runs, and exits with
+// the command's status.
 //
 // held: this program holds the file open, sharing reading and writing, for the whole run.
 // refusing: the folder DIR\Quorvantellisade must already refuse new files (the caller makes
@@ -15,16 +22,20 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Options {
-  std::string runner, plugin, scenario, folder, condition = "plain";
+  std::string runner, plugin, scenario, folder, condition = "plain", form;
+  std::vector<std::string> accepted;
+  std::string holdWhile;
   int kills = 200;
-  bool big = false;
+  bool big = false, hold = false;
   unsigned seed = 20261230;
 };
 
@@ -51,6 +62,35 @@ bool writeAll(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+// Puts `bytes` into the existing file at `path` in place: written from its start and cut to
+// their size, so that a hard link or a symbolic link stays what it is.
+bool putInPlace(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+                  put == bytes.size() && SetEndOfFile(h);
+  CloseHandle(h);
+  return ok;
+}
+
+// Starts the runner with its output sent nowhere; false when Wine would not start it.
+bool startRunner(std::string& command, HANDLE nul, PROCESS_INFORMATION& process) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = nul;
+  // Wine now and then fails a start right after a kill; a few tries get past it.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process))
+      return true;
+    Sleep(100);
+  }
+  return false;
+}
+
 int usage() {
   std::printf("usage: quorvantellisade-killtest --runner EXE --plugin ASI --scenario SCN --folder DIR\n"
               "       --condition plain|held|refusing|stale-folder --kills N [--big] [--seed S]\n");
@@ -58,6 +98,87 @@ int usage() {
 }
 
 }  // namespace
+
+// The given condition: every start from the --form bytes; the file must hold them or one of
+// the --accept contents after every kill, and no kill may leave it missing or empty.
+int runGiven(const Options& o) {
+  if (o.form.empty()) return usage();
+  const std::string state = o.folder + "\\Quorvantellisade\\Quorvantellisade.dat";
+  const std::string form = readAll(o.form);
+  std::vector<std::string> accepted{form};
+  for (const std::string& file : o.accepted) accepted.push_back(readAll(file));
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (o.hold) {
+    held = CreateFileA(state.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return usage();
+  }
+  std::mt19937 random(o.seed);
+  // Start-up takes the runner some tens of milliseconds: kills land before, during and after
+  // its first toggle, the one that starts from the form.
+  std::uniform_int_distribution<int> delayMs(10, 160);
+  std::string command = "\"" + o.runner + "\" --plugin \"" + o.plugin + "\" --game-folder \"" +
+                        o.folder + "\" \"" + o.scenario + "\"";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  int missing = 0, empty = 0, torn = 0, changed = 0;
+  for (int k = 0; k < o.kills; ++k) {
+    putInPlace(state, form);  // refused on a read-only drive, where nothing changes anyway
+    PROCESS_INFORMATION process{};
+    if (!startRunner(command, nul, process)) {
+      std::printf("cannot start %s: error %lu\n", o.runner.c_str(), GetLastError());
+      return 2;
+    }
+    Sleep(static_cast<DWORD>(delayMs(random)));
+    TerminateProcess(process.hProcess, 9);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::string now = readAll(state);
+    if (now == "(missing)") {
+      ++missing;
+      std::printf("after kill %d the file is missing\n", k);
+      break;  // nothing to put back in place
+    }
+    if (now.empty() && !form.empty()) ++empty;
+    else if (std::find(accepted.begin(), accepted.end(), now) == accepted.end()) {
+      ++torn;
+      std::printf("after kill %d the file holds %zu bytes that are no accepted content\n", k, now.size());
+    }
+    changed += now != form;
+  }
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  std::printf("TerminateProcess: %d kills, the file changed between %d of them; %d missing, %d empty, %d torn\n",
+              o.kills, changed, missing, empty, torn);
+  return missing + empty + torn == 0 ? 0 : 1;
+}
+
+// Holds the state file open, sharing reading and writing, while the command runs; the
+// command's status.
+int holdWhile(const Options& o) {
+  const std::string state = o.folder + "\\Quorvantellisade\\Quorvantellisade.dat";
+  HANDLE held = CreateFileA(state.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    std::printf("cannot hold %s\n", state.c_str());
+    return 2;
+  }
+  std::string command = o.holdWhile;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return 2;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 2;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(held);
+  return static_cast<int>(status);
+}
 
 int main(int argc, char** argv) {
   Options o;
@@ -71,15 +192,21 @@ int main(int argc, char** argv) {
     else if (arg == "--condition" && hasValue) o.condition = argv[++i];
     else if (arg == "--kills" && hasValue) o.kills = std::atoi(argv[++i]);
     else if (arg == "--seed" && hasValue) o.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (arg == "--form" && hasValue) o.form = argv[++i];
+    else if (arg == "--accept" && hasValue) o.accepted.push_back(argv[++i]);
+    else if (arg == "--hold") o.hold = true;
+    else if (arg == "--hold-while" && hasValue) o.holdWhile = argv[++i];
     else if (arg == "--big") o.big = true;
     else return usage();
   }
+  if (!o.holdWhile.empty() && !o.folder.empty()) return holdWhile(o);
   if (o.runner.empty() || o.plugin.empty() || o.scenario.empty() || o.folder.empty() || o.kills < 1)
     return usage();
   const bool known = o.condition == "plain" || o.condition == "held" || o.condition == "refusing" ||
-                     o.condition == "stale-folder";
+                     o.condition == "stale-folder" || o.condition == "given";
   if (!known) return usage();
 
+  if (o.condition == "given") return runGiven(o);
   const std::string stateFolder = o.folder + "\\Quorvantellisade";
   const std::string state = stateFolder + "\\Quorvantellisade.dat";
   std::string rest = "second line\r\nthird line\r\n";

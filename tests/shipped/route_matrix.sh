@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# The state file's rewrite on every route, with the real .asi under Wine, as an unprivileged
+# user: each form the file can be in, in each condition a player's folder can be in. In every
+# cell:
+#   1. the install checker runs first; no file's name, bytes or link may change through it;
+#   2. one toggle: what the checker foretold (in place, a new file put in place, or refused
+#      with the error line) must be what the plug-in did, the content the new one (padded
+#      where it goes in place shorter), nothing left beside it, a link still a link;
+#   3. kills at random moments of toggles that each start from the form, by TerminateProcess
+#      and by a Unix kill -9: the file is never missing, empty or torn, and a last toggle
+#      leaves nothing behind.
+# The full disk, the exhausted inodes and the read-only drive are small tmpfs mounts, which
+# need root; without root those cells are reported as skipped.
+#
+#   tests/shipped/route_matrix.sh [KILLS]   (KILLS TerminateProcess kills a cell, default 30,
+#                                            and a third as many kill -9)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/usage.sh"
+check_usage "usage: $0 [KILLS]   the state file's routes by form and condition under Wine, KILLS kills a cell (default 30)" 0 1 "" "$@"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+win=$root/build/windows
+kills=${1:-30}
+case $kills in '' | *[!0-9]*) echo "usage: $0 [KILLS]" >&2; exit 2 ;; esac
+kills9=$(( (kills + 2) / 3 ))
+work_prefix=quorvantellisade-matrix
+source "$root/tests/shipped/wine_as_test_user.sh"
+# The cells' mounts, one a line: the cells run in subshells.
+unmount_all() {
+  if [ -f "$work/mounts" ]; then
+    while read -r m; do umount -l "$m" 2>/dev/null || true; done < "$work/mounts"
+  fi
+  cleanup
+}
+trap unmount_all EXIT
+
+mkdir -p "$work/bin"
+for f in Quorvantellisade.asi ScriptHookRDR2.dll quorvantellisade-sim.exe quorvantellisade-killtest.exe \
+  Quorvantellisade-check.exe; do
+  cp "$win/$f" "$work/bin/"
+done
+cp "$root/tests/kill/toggle_forever.scn" "$root/tests/kill/toggle_once.scn" "$work/bin/"
+[ "$(id -u)" -ne 0 ] || chown -R "$user" "$work/bin"
+runner=$(winpath "$work/bin/quorvantellisade-sim.exe")
+plugin=$(winpath "$work/bin/Quorvantellisade.asi")
+rest='second line\r\n'
+# Each form: its bytes (printf), whether the set is worn, and the new content a toggle writes.
+forms=(
+  "crlf|0\r\n$rest|1\r\n$rest"
+  "lf|0\nsecond line\n|1\r\n$rest"
+  "no-newline|0|1\r\n"
+  "number-minus-1|-1\r\n$rest|0\r\n$rest"
+  "number-space|1 \r\n$rest|0\r\n$rest"
+)
+conditions=(plain held refusing stale-file stale-folder full-disk no-inodes long-path symbolic-link
+  hard-link read-only-drive)
+needs_root() { case $1 in full-disk | no-inodes | read-only-drive) return 0 ;; esac; return 1; }
+
+# The cell's game folder, made and put in its condition. Prints the folder.
+make_cell() {  # condition form-bytes cell
+  local condition=$1 bytes=$2 cell=$3 game
+  run mkdir -p "$cell"
+  game=$cell/game
+  case $condition in
+    full-disk | no-inodes | read-only-drive)
+      local options=size=2m
+      [ "$condition" != no-inodes ] || options=size=2m,nr_inodes=16
+      mkdir -p "$cell/mount"
+      mount -t tmpfs -o "$options,mode=0755,uid=$(id -u "$user")" tmpfs "$cell/mount"
+      echo "$cell/mount" >> "$work/mounts"
+      game=$cell/mount/game ;;
+    long-path)
+      # A game folder whose Windows path (Z: and the Unix path) is 219 characters long.
+      local pad=$((219 - ${#cell} - 3))
+      game=$cell/$(printf "%${pad}s" "" | tr ' ' g) ;;
+  esac
+  run mkdir -p "$game/Quorvantellisade"
+  run cp "$work/bin/Quorvantellisade-check.exe" "$game/"
+  local dat=$game/Quorvantellisade/Quorvantellisade.dat
+  case $condition in
+    symbolic-link)
+      run mkdir -p "$cell/elsewhere"
+      run sh -c "printf -- '$bytes' > '$cell/elsewhere/real.dat'"
+      run ln -s "$cell/elsewhere/real.dat" "$dat" ;;
+    hard-link)
+      run sh -c "printf -- '$bytes' > '$dat'"
+      run mkdir -p "$cell/deployed"
+      run ln "$dat" "$cell/deployed/real.dat" ;;
+    *) run sh -c "printf -- '$bytes' > '$dat'" ;;
+  esac
+  case $condition in
+    refusing) run chmod 555 "$game/Quorvantellisade" ;;
+    stale-file) run sh -c "printf stale > '$dat.tmp'" ;;
+    stale-folder) run mkdir "$dat.tmp" ;;
+    full-disk) run sh -c "dd if=/dev/zero of='$cell/mount/filler' bs=4096 2>/dev/null" || true ;;
+    no-inodes) run sh -c "i=0; while touch '$cell/mount/f'\$i 2>/dev/null; do i=\$((i+1)); done" ;;
+    read-only-drive) mount -o remount,ro "$cell/mount" ;;
+  esac
+  printf '%s' "$game"
+}
+
+# Every file and link under the cell, with its bytes (or target), for before-and-after.
+snapshot() { (cd "$1" && find . \( -type f -o -type l \) ! -name filler -printf '%p %l\n' | sort |
+  while read -r name target; do printf '%s %s %s\n' "$name" "$target" "$(od -An -tx1 "$name" 2>/dev/null | tr -d ' \n')"; done); }
+names() { (cd "$1" && find . \( -type f -o -type l \) ! -name filler ! -name 'f[0-9]*' | sort); }
+hex() { printf -- "$1" | od -An -tx1 | tr -d ' \n'; }
+# The checker's verdict on the state file's write, its wrapped lines joined.
+forecast() {
+  awk '/^[A-Z]/ { if (v) print v; v = $0; next } /^ / { sub(/^ +/, " "); v = v $0 } END { if (v) print v }' |
+    grep -E 'Quorvantellisade.dat (can be written|cannot be)' | head -1
+}
+route_of_forecast() {
+  case $1 in
+    *"changes one byte of it in place"* | *"rewrites it in place with one write"*) echo "in place" ;;
+    *"writes a new file beside it"*) echo "put in place" ;;
+    *"cannot be"*) echo refused ;;
+    *) echo "no forecast" ;;
+  esac
+}
+run_cell() {  # condition form
+  # A cell runs in a subshell of its own and goes on past any failing step, so that what
+  # went wrong is in its result.
+  set +e
+  local condition=$1 entry=$2 name bytes new cell game dat real out
+  IFS='|' read -r name bytes new <<<"$entry"
+  cell=$work/cells/$condition-$name
+  out=$work/results/$condition-$name
+  if needs_root "$condition" && [ "$(id -u)" -ne 0 ]; then
+    echo "skipped (needs root for a mount)" > "$out"
+    return 0
+  fi
+  game=$(make_cell "$condition" "$bytes" "$cell")
+  dat=$game/Quorvantellisade/Quorvantellisade.dat
+  local problems=()
+  # 1. the checker, which must change nothing.
+  local before_checker after_checker said
+  before_checker=$(snapshot "$cell")
+  local hold=()
+  [ "$condition" != held ] || hold=("$work/bin/quorvantellisade-killtest.exe" --folder "$(winpath "$game")" --hold-while)
+  said=$(cd "$game" && run "$wine_binary" "${hold[@]}" "$(winpath "$game/Quorvantellisade-check.exe")" </dev/null 2>/dev/null |
+    tr -d '\r' | forecast || true)
+  after_checker=$(snapshot "$cell")
+  [ "$before_checker" = "$after_checker" ] || problems+=("the checker changed files")
+  local foretold
+  foretold=$(route_of_forecast "$said")
+  # 2. one toggle.
+  local inode_before names_before trace inode_after now did
+  inode_before=$(stat -L -c %i "$dat")
+  names_before=$(names "$cell")
+  local command=("$runner" --plugin "$plugin" --game-folder "$(winpath "$game")" "$(winpath "$work/bin/toggle_once.scn")")
+  if [ "$condition" = held ]; then
+    trace=$(run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder "$(winpath "$game")" \
+      --hold-while "\"${command[0]}\" ${command[*]:1}" 2>/dev/null | tr -d '\r' || true)
+  else
+    trace=$(run "$wine_binary" "${command[@]}" 2>/dev/null | tr -d '\r' || true)
+  fi
+  inode_after=$(stat -L -c %i "$dat" 2>/dev/null || echo gone)
+  now=$(od -An -tx1 "$dat" 2>/dev/null | tr -d ' \n')
+  local padded
+  padded=$(printf -- "$new" | sed '1s/^\([0-9]*\)\r$/\1 \r/' | od -An -tx1 | tr -d ' \n')
+  if [ "$inode_after" = gone ]; then did="lost the file"
+  elif [ "$now" = "$(hex "$bytes")" ]; then
+    if grep -q 'stderr: Error: Unable to open file for writing.' <<<"$trace"; then did=refused; else did="lost the toggle silently"; fi
+  elif [ "$now" != "$(hex "$new")" ] && { [ "$now" != "$padded" ] || [ ${#bytes} -le ${#new} ]; }; then did="wrote $now"
+  elif [ "$inode_after" != "$inode_before" ]; then did="put in place"
+  else did="in place"; fi
+  [ "$did" = "$foretold" ] || problems+=("the checker foretold \"$foretold\" ($said), the plug-in: $did")
+  local names_after
+  names_after=$(names "$cell")
+  if [ "$condition" = stale-file ] && [ "$did" = "put in place" ]; then
+    names_before=$(grep -v 'Quorvantellisade.dat.tmp$' <<<"$names_before")
+  fi
+  [ "$names_after" = "$names_before" ] || problems+=("files before and after differ: $(diff <(echo "$names_before") <(echo "$names_after") | grep '^[<>]' | tr '\n' ' ')")
+  if [ "$condition" = symbolic-link ]; then
+    [ -L "$dat" ] || problems+=("the link is no longer a link")
+  fi
+  if [ "$condition" = hard-link ] && [ "$(stat -c %h "$dat")" != 2 ]; then problems+=("the hard link is gone"); fi
+  # 3. kills, each from the form; the contents a toggle can leave are accepted.
+  local accept=() v pad i=0
+  for v in 0 1; do
+    for pad in "" " "; do
+      i=$((i + 1))
+      local tail=${new#?}
+      run sh -c "printf -- '$v$pad$tail' > '$cell/accept$i'"
+      accept+=(--accept "$(winpath "$cell/accept$i")")
+    done
+  done
+  run sh -c "printf -- '$bytes' > '$cell/form'"
+  local killed
+  killed=$(run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --runner "$runner" --plugin "$plugin" \
+    --scenario "$(winpath "$work/bin/toggle_forever.scn")" --folder "$(winpath "$game")" --condition given \
+    --kills "$kills" --form "$(winpath "$cell/form")" "${accept[@]}" $([ "$condition" != held ] || echo --hold) \
+    2>/dev/null | tr -d '\r' | tail -1 || true)
+  local k9_bad=0 k9_changed=0 k form_hex
+  form_hex=$(hex "$bytes")
+  local accepted_hex=" $form_hex "
+  for ((i = 1; i <= 4; ++i)); do accepted_hex+="$(od -An -tx1 "$cell/accept$i" | tr -d ' \n') "; done
+  local pattern
+  pattern="quorvantellisade-sim.exe.*$(basename "$work").cells.$condition-$name"
+  for ((k = 0; k < kills9; ++k)); do
+    [ "$condition" = read-only-drive ] || run sh -c "printf -- '$bytes' > '$dat'"
+    run "$wine_binary" "${command[0]}" --plugin "$plugin" --game-folder "$(winpath "$game")" \
+      "$(winpath "$work/bin/toggle_forever.scn")" >/dev/null 2>&1 &
+    sleep "0.$((RANDOM % 40 + 10))"
+    pkill -9 -f "$pattern" 2>/dev/null || true
+    wait 2>/dev/null || true
+    now=$(od -An -tx1 "$dat" 2>/dev/null | tr -d ' \n' || true)
+    if [ ! -e "$dat" ] || [[ $accepted_hex != *" $now "* ]]; then k9_bad=$((k9_bad + 1)); fi
+    [ "$now" = "$form_hex" ] || k9_changed=$((k9_changed + 1))
+    [ -e "$dat" ] || break
+  done
+  # The last toggle, from the form, removes whatever a kill left behind.
+  [ "$condition" = read-only-drive ] || run sh -c "printf -- '$bytes' > '$dat'" 2>/dev/null || true
+  if [ "$condition" = held ]; then
+    run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder "$(winpath "$game")" \
+      --hold-while "\"${command[0]}\" ${command[*]:1}" >/dev/null 2>&1 || true
+  else
+    run "$wine_binary" "${command[@]}" >/dev/null 2>&1 || true
+  fi
+  names_after=$(names "$cell" | grep -v '/accept[0-9]$\|/form$' || true)
+  [ "$names_after" = "$names_before" ] || problems+=("after the kills and a last toggle the files differ: $(diff <(echo "$names_before") <(echo "$names_after") | grep '^[<>]' | tr '\n' ' ')")
+  [[ $killed == *"0 missing, 0 empty, 0 torn"* ]] || problems+=("TerminateProcess: ${killed:-the harness printed nothing}")
+  [ "$k9_bad" -eq 0 ] || problems+=("kill -9: $k9_bad kills left the file missing, empty or torn")
+  local tp_changed
+  tp_changed=$(sed -n 's/.*changed between \([0-9]*\) of them.*/\1/p' <<<"$killed")
+  if [ ${#problems[@]} -eq 0 ]; then
+    printf 'ok|%s|%s|%s|%s\n' "$did" "${tp_changed:-0}" "$k9_changed" "$(cut -c1-60 <<<"$said")" > "$out"
+  else
+    printf 'FAILED|%s\n' "$(printf '%s; ' "${problems[@]}")" > "$out"
+  fi
+}
+
+mkdir -p "$work/results" "$work/cells"
+[ "$(id -u)" -ne 0 ] || chown "$user" "$work/cells"
+# The prefix is made once, before the cells run side by side.
+run "$wine_binary" cmd /c exit >/dev/null 2>&1 || true
+jobs_at_once=$(nproc)
+for condition in "${conditions[@]}"; do
+  for form in "${forms[@]}"; do
+    run_cell "$condition" "$form" &
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+  done
+done
+wait
+
+passed=0 failed=0 skipped=0 tp=0 k9=0
+printf '%-16s %-15s %-13s %s\n' condition form route "kills that changed the file (TerminateProcess, kill -9)"
+for condition in "${conditions[@]}"; do
+  for form in "${forms[@]}"; do
+    name=${form%%|*}
+    result=$(cat "$work/results/$condition-$name" 2>/dev/null || echo "FAILED|the cell printed nothing")
+    case $result in
+      ok\|*)
+        IFS='|' read -r _ did c1 c2 _ <<<"$result"
+        printf '%-16s %-15s %-13s %s of %s, %s of %s\n' "$condition" "$name" "$did" "$c1" "$kills" "$c2" "$kills9"
+        passed=$((passed + 1)) tp=$((tp + kills)) k9=$((k9 + kills9)) ;;
+      skipped*) printf '%-16s %-15s %s\n' "$condition" "$name" "$result"; skipped=$((skipped + 1)) ;;
+      *) printf '%-16s %-15s %s\n' "$condition" "$name" "$result"; failed=$((failed + 1)) ;;
+    esac
+  done
+done
+echo "route matrix: $tp TerminateProcess and $k9 kill -9 kills in the cells that passed"
+echo "route matrix: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
