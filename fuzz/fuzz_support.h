@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,16 @@
 
 namespace fuzz {
 
-// Moves into a fresh folder under /dev/shm (or /tmp) for the whole run.
+// Moves into a fresh folder under /dev/shm (or /tmp) for the whole run; the folder is
+// removed when the run ends (libFuzzer ends a timed run with exit).
 inline void enterPrivateFolder() {
   const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/quorvantellisade-fuzz-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) std::abort();
+  static std::string folder = std::string(base) + "/quorvantellisade-fuzz-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
 }
 
 // Takes the input's first bytes as small integers; the rest is the file.
