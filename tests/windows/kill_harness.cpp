@@ -75,6 +75,34 @@ bool putInPlace(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+// Holds `path` open as another program would, sharing reading and writing.
+HANDLE holdSharingReadWrite(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The runner's command line for the options' plug-in, scenario and game folder.
+std::string runnerCommand(const Options& o) {
+  return "\"" + o.runner + "\" --plugin \"" + o.plugin + "\" --game-folder \"" + o.folder + "\" \"" +
+         o.scenario + "\"";
+}
+
+// Where the runners' output goes: nowhere, through a handle they inherit.
+HANDLE inheritableNul() {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
+// Ends the process with TerminateProcess after `ms` milliseconds, and waits until it is gone.
+void killAfter(PROCESS_INFORMATION& process, int ms) {
+  Sleep(static_cast<DWORD>(ms));
+  TerminateProcess(process.hProcess, 9);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
 // Starts the runner with its output sent nowhere; false when Wine would not start it.
 bool startRunner(std::string& command, HANDLE nul, PROCESS_INFORMATION& process) {
   STARTUPINFOA startup{};
@@ -107,21 +135,14 @@ int runGiven(const Options& o) {
   const std::string form = readAll(o.form);
   std::vector<std::string> accepted{form};
   for (const std::string& file : o.accepted) accepted.push_back(readAll(file));
-  HANDLE held = INVALID_HANDLE_VALUE;
-  if (o.hold) {
-    held = CreateFileA(state.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (held == INVALID_HANDLE_VALUE) return usage();
-  }
+  const HANDLE held = o.hold ? holdSharingReadWrite(state) : INVALID_HANDLE_VALUE;
+  if (o.hold && held == INVALID_HANDLE_VALUE) return usage();
   std::mt19937 random(o.seed);
   // Start-up takes the runner some tens of milliseconds: kills land before, during and after
   // its first toggle, the one that starts from the form.
   std::uniform_int_distribution<int> delayMs(10, 160);
-  std::string command = "\"" + o.runner + "\" --plugin \"" + o.plugin + "\" --game-folder \"" +
-                        o.folder + "\" \"" + o.scenario + "\"";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
+  std::string command = runnerCommand(o);
+  const HANDLE nul = inheritableNul();
   int missing = 0, empty = 0, torn = 0, changed = 0;
   for (int k = 0; k < o.kills; ++k) {
     putInPlace(state, form);  // refused on a read-only drive, where nothing changes anyway
@@ -130,11 +151,7 @@ int runGiven(const Options& o) {
       std::printf("cannot start %s: error %lu\n", o.runner.c_str(), GetLastError());
       return 2;
     }
-    Sleep(static_cast<DWORD>(delayMs(random)));
-    TerminateProcess(process.hProcess, 9);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    killAfter(process, delayMs(random));
     const std::string now = readAll(state);
     if (now == "(missing)") {
       ++missing;
@@ -158,8 +175,7 @@ int runGiven(const Options& o) {
 // command's status.
 int holdWhile(const Options& o) {
   const std::string state = o.folder + "\\Quorvantellisade\\Quorvantellisade.dat";
-  HANDLE held = CreateFileA(state.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held = holdSharingReadWrite(state);
   if (held == INVALID_HANDLE_VALUE) {
     std::printf("cannot hold %s\n", state.c_str());
     return 2;
@@ -221,8 +237,7 @@ int main(int argc, char** argv) {
 
   HANDLE held = INVALID_HANDLE_VALUE;
   if (o.condition == "held") {
-    held = CreateFileA(state.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    held = holdSharingReadWrite(state);
     if (held == INVALID_HANDLE_VALUE) return usage();
   } else if (o.condition == "stale-folder") {
     CreateDirectoryA((state + ".tmp").c_str(), nullptr);
@@ -242,35 +257,17 @@ int main(int argc, char** argv) {
   // Start-up takes the runner some tens of milliseconds; kills land before, during and long
   // after the toggling starts.
   std::uniform_int_distribution<int> delayMs(10, 160);
-  std::string command = "\"" + o.runner + "\" --plugin \"" + o.plugin + "\" --game-folder \"" +
-                        o.folder + "\" \"" + o.scenario + "\"";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
+  std::string command = runnerCommand(o);
+  const HANDLE nul = inheritableNul();
   int empty = 0, torn = 0, changed = 0;
   std::string last = readAll(state);
   for (int k = 0; k < o.kills; ++k) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = nul;
     PROCESS_INFORMATION process{};
-    // Wine now and then fails a start right after a kill; a few tries get past it.
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-      started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &startup, &process) != 0;
-      if (!started) Sleep(100);
-    }
-    if (!started) {
+    if (!startRunner(command, nul, process)) {
       std::printf("cannot start %s: error %lu\n", o.runner.c_str(), GetLastError());
       return 2;
     }
-    Sleep(static_cast<DWORD>(delayMs(random)));
-    TerminateProcess(process.hProcess, 9);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    killAfter(process, delayMs(random));
     const std::string now = readAll(state);
     if (now.empty()) ++empty;
     else if (now != unequipped && now != equipped) {
