@@ -1,5 +1,6 @@
 // The state file: read once with the plug-in's own reader, and the way a toggle will write it
 // found with the plug-in's own writer rules, without changing it.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -49,14 +50,34 @@ const char* causeOfNoTemporary(WriteObstacle obstacle) {
   }
 }
 
+// Why the file cannot be opened for writing, and what the player can do about it.
+struct NotWritableCause {
+  WriteObstacle obstacle;
+  const char* what;
+  const char* fix;
+};
+constexpr NotWritableCause notWritableCauses[] = {
+    {WriteObstacle::readOnlyMedium, "its drive is read-only",
+     "Install the game on a drive that can be written."},
+    {WriteObstacle::heldLocked, "another program holds it locked",
+     "Close the program that has it open."},
+    {WriteObstacle::readOnlyFile, "it is read-only",
+     "Clear the file's Read-only box in its Properties."},
+};
+
+const NotWritableCause& notWritableCauseOf(WriteObstacle obstacle) {
+  for (const NotWritableCause& cause : notWritableCauses)
+    if (cause.obstacle == obstacle) return cause;
+  return notWritableCauses[std::size(notWritableCauses) - 1];
+}
+
 // The verdict on the next toggle's write, from the writer's own rule applied to what can be
 // seen of the file: which way it goes, and whether the choice is then remembered.
 void checkWritePath(std::string_view old, bool equipped) {
   const std::int32_t value = equipped ? 0 : 1;
-  const std::string next = textWithLineReplaced(old, stateLine, value);
-  const std::string inPlace =
-      next.size() < old.size() ? textWithLineReplaced(old, stateLine, value, old.size()) : next;
-  const WriteForecast f = forecastWrite(stateFilePath, old, next, inPlace);
+  const WriteForecast f =
+      forecastWrite(stateFilePath, old, textWithLineReplaced(old, stateLine, value),
+                    textWithLineReplaced(old, stateLine, value, old.size()));
   const std::string_view failed = stateMessage::openForWriting;
   const char* link = f.symbolicLink ? " (a link: the file it points to is written)" : "";
   switch (routeFor(f.facts)) {
@@ -75,26 +96,14 @@ void checkWritePath(std::string_view old, bool equipped) {
               "%s can be written%s: %s, so a toggle rewrites it in place with one write.",
               shownStateFile, link, causeOfNoTemporary(f.temporary));
       return;
-    case UpdateRoute::notWritable:
-      if (f.notWritable == WriteObstacle::readOnlyMedium)
-        verdict(Verdict::problem,
-                "%s cannot be written: its drive is read-only. The set goes on and off, but is "
-                "not remembered (the plug-in reports \"%.*s\"). Install the game on a drive "
-                "that can be written.",
-                shownStateFile, size(failed), failed.data());
-      else if (f.notWritable == WriteObstacle::heldLocked)
-        verdict(Verdict::problem,
-                "%s cannot be written: another program holds it locked. The set goes on and off, "
-                "but is not remembered (the plug-in reports \"%.*s\"). Close the program that "
-                "has it open.",
-                shownStateFile, size(failed), failed.data());
-      else
-        verdict(Verdict::problem,
-                "%s cannot be written: it is read-only. The set goes on and off, but is not "
-                "remembered (the plug-in reports \"%.*s\"). Clear the file's Read-only box in "
-                "its Properties.",
-                shownStateFile, size(failed), failed.data());
+    case UpdateRoute::notWritable: {
+      const NotWritableCause& cause = notWritableCauseOf(f.notWritable);
+      verdict(Verdict::problem,
+              "%s cannot be written: %s. The set goes on and off, but is not remembered (the "
+              "plug-in reports \"%.*s\"). %s",
+              shownStateFile, cause.what, size(failed), failed.data(), cause.fix);
       return;
+    }
     case UpdateRoute::unsafe:
       verdict(Verdict::problem,
               "%s cannot be rewritten safely: %s, and %s. The set goes on and off, but is not "

@@ -1,45 +1,17 @@
-// The state file's next rewrite as the checker foresees it, with Win32 calls of its own: what
-// the plug-in's writer would find by trying, found here without changing any file.
+// The state file's next rewrite as the checker foresees it, with Win32 calls of its own on the
+// paths the writer's Win32 layer makes: what the writer would find by trying, found here
+// without changing any file.
 #include "checker/write_facts.h"
 
 #include <windows.h>
 
 #include <string>
 
+#include "host/win32/long_path.h"
+
 namespace {
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::wstring wideOf(const std::string& path) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-  std::wstring wide(units > 0 ? static_cast<std::size_t>(units) : 1, L'\0');
-  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), units);
-  wide.resize(wide.size() - 1);
-  return wide;
-}
-
-// The full path of the file the handle is open on, links followed, as the writer finds it.
-std::wstring finalPathOf(HANDLE file) {
-  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-  const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, flags);
-  if (size == 0) return std::wstring();
-  std::wstring path(size, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, flags);
-  if (length == 0 || length >= size) return std::wstring();
-  path.resize(length);
-  return path;
-}
-
-// The full long form of a relative path, as the writer names it.
-std::wstring longFormOf(const char* path) {
-  const std::wstring wide = wideOf(path);
-  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-  full.resize(length < size ? length : 0);
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
 
 std::wstring folderOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L'\\');
@@ -109,7 +81,7 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
                   WriteObstacle::none,
                   WriteObstacle::none,
                   false};
-  const std::wstring named = longFormOf(path);
+  const std::wstring named = longPath(path);
   HANDLE file = CreateFileW(named.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, shareAll, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

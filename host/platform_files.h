@@ -57,8 +57,10 @@ bool closeFile(FileHandle file);
 bool resolvedPathOf(FileHandle file, std::string& path);
 
 // Moves the file at `replacement` over the existing file `target` in one rename, so that at
-// no moment does `target`'s path hold nothing, with `target`'s permissions (the Windows
-// build copies Hidden, System and Archive), and makes the change durable. Fails, changing
+// no moment does `target`'s path hold nothing, and makes the change durable. The native
+// build gives the new file `target`'s permissions; the Windows build passes Hidden, System
+// and Archive on (not tested), and the new file has what a new file in the folder gets
+// (under Wine the default Unix mode, not `target`'s). Fails, changing
 // nothing at `target`, when `target` is missing (it is never created anew; Windows checks
 // this just before the rename), is a link or a folder, or the platform refuses (for
 // example while another program has `target` open). On success nothing is left at

@@ -50,8 +50,7 @@ void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t v
   // Where the new content must go in place and is shorter than the old (a -1 or 10 turned
   // to 0 in a hard-linked file), the line is padded with spaces to the old length, so that
   // one write of the same size carries it and no step can leave the line torn.
-  const std::string next = textWithLineReplaced(old, lineNumber, value);
-  const std::string inPlace =
-      next.size() < old.size() ? textWithLineReplaced(old, lineNumber, value, old.size()) : next;
-  if (!updateFile(path, old, next, inPlace)) report(stateMessage::openForWriting);
+  if (!updateFile(path, old, textWithLineReplaced(old, lineNumber, value),
+                  textWithLineReplaced(old, lineNumber, value, old.size())))
+    report(stateMessage::openForWriting);
 }

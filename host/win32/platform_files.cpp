@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/platform_files.h"
+#include "host/win32/long_path.h"
 
 namespace {
 
@@ -17,10 +18,18 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
-// The wide form of a UTF-8 path as every call below takes it: a full path in the \\?\ form,
-// which the file system takes at any length (game folders nest deep), with the folder
-// separators Windows' own. The state file's relative path, with its forward slash, is
-// made full against the working folder.
+FileHandle open(const char* path, DWORD access, DWORD disposition) {
+  const std::wstring wide = longPath(path);
+  if (wide.empty()) return noFile;
+  HANDLE h = CreateFileW(wide.c_str(), access, shareAll, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  return h == INVALID_HANDLE_VALUE ? noFile : reinterpret_cast<FileHandle>(h);
+}
+
+}  // namespace
+
+// Game folders nest deep; the state file's relative path, with its forward slash, is made
+// full against the working folder, with Windows' own separators.
 std::wstring longPath(const char* path) {
   const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
   if (units <= 0) return std::wstring();
@@ -37,16 +46,6 @@ std::wstring longPath(const char* path) {
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
-
-FileHandle open(const char* path, DWORD access, DWORD disposition) {
-  const std::wstring wide = longPath(path);
-  if (wide.empty()) return noFile;
-  HANDLE h = CreateFileW(wide.c_str(), access, shareAll, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  return h == INVALID_HANDLE_VALUE ? noFile : reinterpret_cast<FileHandle>(h);
-}
-
-}  // namespace
 
 FileHandle openFileToRead(const char* path) { return open(path, GENERIC_READ, OPEN_EXISTING); }
 
@@ -89,20 +88,26 @@ std::uint32_t fileLinkCount(FileHandle file) {
 
 bool closeFile(FileHandle file) { return CloseHandle(handleOf(file)) != 0; }
 
-bool resolvedPathOf(FileHandle file, std::string& path) {
-  // The normalized name follows symbolic links and junctions, under Wine the Unix ones too.
+std::wstring finalPathOf(HANDLE file) {
   const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-  const DWORD size = GetFinalPathNameByHandleW(handleOf(file), nullptr, 0, flags);
-  if (size == 0) return false;
-  std::wstring wide(size, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(handleOf(file), wide.data(), size, flags);
-  if (length == 0 || length >= size) return false;
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(length), nullptr,
-                                        0, nullptr, nullptr);
+  const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, flags);
+  if (size == 0) return std::wstring();
+  std::wstring path(size, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, flags);
+  if (length == 0 || length >= size) return std::wstring();
+  path.resize(length);
+  return path;
+}
+
+bool resolvedPathOf(FileHandle file, std::string& path) {
+  const std::wstring wide = finalPathOf(handleOf(file));
+  if (wide.empty()) return false;
+  const int length = static_cast<int>(wide.size());
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), length, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return false;
   path.assign(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(length), path.data(), bytes,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), length, path.data(), bytes, nullptr, nullptr);
   return true;
 }
 

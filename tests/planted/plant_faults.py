@@ -10,7 +10,8 @@ usage = "usage: tests/planted/plant_faults.py [WORD...]   plant each fault whose
 if any(a in ("-h", "--help") for a in sys.argv[1:]):
     print(usage); sys.exit(0)
 if any(a.startswith("-") for a in sys.argv[1:]):
-    print(usage, file=sys.stderr); sys.exit(2)
+    bad = next(a for a in sys.argv[1:] if a.startswith("-"))
+    print(f"unknown option: {bad}\n{usage}", file=sys.stderr); sys.exit(2)
 
 os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 faults = [

@@ -9,7 +9,7 @@ usage = "usage: tests/planted/plant_trace_faults.py   plant each fault and repor
 if sys.argv[1:] in (["-h"], ["--help"]):
     print(usage); sys.exit(0)
 if sys.argv[1:]:
-    print(usage, file=sys.stderr); sys.exit(2)
+    print(f"unexpected argument: {sys.argv[1]}\n{usage}", file=sys.stderr); sys.exit(2)
 
 os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 faults = [

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every script answers --help with its usage and status 0, and refuses an option it does not
-# take with status 2, before doing any work (the bound of 10 s stops a script that starts
+# take with status 2, naming it, before doing any work (the bound of 10 s stops a script that starts
 # working instead; answering takes a fraction of a second).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
@@ -14,8 +14,12 @@ for script in scripts/* tests/shipped/*.sh tests/decorated_names/check.sh tests/
   if [ "$status" -ne 0 ] || [[ $out != usage:* ]]; then
     echo "$script --help: status $status, printed: ${out:0:80}"; failed=$((failed + 1)); continue
   fi
-  status=0; timeout 10 "$script" --no-such-option >/dev/null 2>&1 || status=$?
+  status=0; said=$(timeout 10 "$script" --no-such-option 2>&1 >/dev/null) || status=$?
   if [ "$status" -ne 2 ]; then echo "$script --no-such-option: status $status, not 2"; failed=$((failed + 1)); continue; fi
+  # The refusal names what was wrong, not only the usage.
+  if [[ $said != *"--no-such-option"* ]]; then
+    echo "$script --no-such-option: the refusal does not name the option"; failed=$((failed + 1)); continue
+  fi
   passed=$((passed + 1))
 done
 echo "script usage: $passed passed, $failed failed"
