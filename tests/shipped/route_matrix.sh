@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The state file's rewrite on every route, with the real .asi under Wine, as an unprivileged
-# user: each form the file can be in, in each condition a player's folder can be in. In every
+# user: each form the file can be in, in each condition a player's folder can be in (its name
+# included: 219 characters, or letters outside the ANSI code page). In every
 # cell:
 #   1. the install checker runs first; no file's name, bytes or link may change through it;
 #   2. one toggle: what the checker foretold (in place, a new file put in place, or refused
@@ -51,14 +52,18 @@ forms=(
   "number-minus-1|-1\r\n$rest|0\r\n$rest"
   "number-space|1 \r\n$rest|0\r\n$rest"
 )
-conditions=(plain held refusing stale-file stale-folder full-disk no-inodes long-path symbolic-link
-  hard-link read-only-drive)
+conditions=(plain held refusing stale-file stale-folder full-disk no-inodes long-path non-ansi-name
+  symbolic-link hard-link read-only-drive)
 needs_root() { case $1 in full-disk | no-inodes | read-only-drive) return 0 ;; esac; return 1; }
 
 # The cell's game folder, made and put in its condition. Prints the folder.
 make_cell() {  # condition form-bytes cell
   local condition=$1 bytes=$2 cell=$3 game
   run mkdir -p "$cell"
+  # The scenarios are the cell's own, so that a kill -9 finds this cell's runner by its
+  # command line; every program runs in the game folder and names it ".", as a name the
+  # ANSI code page cannot spell does not pass through a program's narrow arguments.
+  run cp "$work/bin/toggle_forever.scn" "$work/bin/toggle_once.scn" "$cell/"
   game=$cell/game
   case $condition in
     full-disk | no-inodes | read-only-drive)
@@ -68,6 +73,9 @@ make_cell() {  # condition form-bytes cell
       mount -t tmpfs -o "$options,mode=0755,uid=$(id -u "$user")" tmpfs "$cell/mount"
       echo "$cell/mount" >> "$work/mounts"
       game=$cell/mount/game ;;
+    non-ansi-name)
+      # A game folder whose name the ANSI code page cannot spell.
+      game=$cell/Игры ;;
     long-path)
       # A game folder whose Windows path (Z: and the Unix path) is 219 characters long.
       local pad=$((219 - ${#cell} - 3))
@@ -135,7 +143,7 @@ run_cell() {  # condition form
   local before_checker after_checker said
   before_checker=$(snapshot "$cell")
   local hold=()
-  [ "$condition" != held ] || hold=("$work/bin/quorvantellisade-killtest.exe" --folder "$(winpath "$game")" --hold-while)
+  [ "$condition" != held ] || hold=("$work/bin/quorvantellisade-killtest.exe" --folder . --hold-while)
   said=$(cd "$game" && run "$wine_binary" "${hold[@]}" "$(winpath "$game/Quorvantellisade-check.exe")" </dev/null 2>/dev/null |
     tr -d '\r' | forecast || true)
   after_checker=$(snapshot "$cell")
@@ -146,12 +154,12 @@ run_cell() {  # condition form
   local inode_before names_before trace inode_after now did
   inode_before=$(stat -L -c %i "$dat")
   names_before=$(names "$cell")
-  local command=("$runner" --plugin "$plugin" --game-folder "$(winpath "$game")" "$(winpath "$work/bin/toggle_once.scn")")
+  local command=("$runner" --plugin "$plugin" --game-folder . "$(winpath "$cell/toggle_once.scn")")
   if [ "$condition" = held ]; then
-    trace=$(run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder "$(winpath "$game")" \
+    trace=$(cd "$game" && run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder . \
       --hold-while "\"${command[0]}\" ${command[*]:1}" 2>/dev/null | tr -d '\r' || true)
   else
-    trace=$(run "$wine_binary" "${command[@]}" 2>/dev/null | tr -d '\r' || true)
+    trace=$(cd "$game" && run "$wine_binary" "${command[@]}" 2>/dev/null | tr -d '\r' || true)
   fi
   inode_after=$(stat -L -c %i "$dat" 2>/dev/null || echo gone)
   now=$(od -An -tx1 "$dat" 2>/dev/null | tr -d ' \n')
@@ -186,8 +194,8 @@ run_cell() {  # condition form
   done
   run sh -c "printf -- '$bytes' > '$cell/form'"
   local killed
-  killed=$(run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --runner "$runner" --plugin "$plugin" \
-    --scenario "$(winpath "$work/bin/toggle_forever.scn")" --folder "$(winpath "$game")" --condition given \
+  killed=$(cd "$game" && run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --runner "$runner" --plugin "$plugin" \
+    --scenario "$(winpath "$cell/toggle_forever.scn")" --folder . --condition given \
     --kills "$kills" --form "$(winpath "$cell/form")" "${accept[@]}" $([ "$condition" != held ] || echo --hold) \
     2>/dev/null | tr -d '\r' | tail -1 || true)
   local k9_bad=0 k9_changed=0 k form_hex
@@ -198,8 +206,8 @@ run_cell() {  # condition form
   pattern="quorvantellisade-sim.exe.*$(basename "$work").cells.$condition-$name"
   for ((k = 0; k < kills9; ++k)); do
     [ "$condition" = read-only-drive ] || run sh -c "printf -- '$bytes' > '$dat'"
-    run "$wine_binary" "${command[0]}" --plugin "$plugin" --game-folder "$(winpath "$game")" \
-      "$(winpath "$work/bin/toggle_forever.scn")" >/dev/null 2>&1 &
+    (cd "$game" && run "$wine_binary" "${command[0]}" --plugin "$plugin" --game-folder . \
+      "$(winpath "$cell/toggle_forever.scn")" >/dev/null 2>&1) &
     sleep "0.$((RANDOM % 40 + 10))"
     pkill -9 -f "$pattern" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -211,10 +219,10 @@ run_cell() {  # condition form
   # The last toggle, from the form, removes whatever a kill left behind.
   [ "$condition" = read-only-drive ] || run sh -c "printf -- '$bytes' > '$dat'" 2>/dev/null || true
   if [ "$condition" = held ]; then
-    run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder "$(winpath "$game")" \
-      --hold-while "\"${command[0]}\" ${command[*]:1}" >/dev/null 2>&1 || true
+    (cd "$game" && run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder . \
+      --hold-while "\"${command[0]}\" ${command[*]:1}" >/dev/null 2>&1) || true
   else
-    run "$wine_binary" "${command[@]}" >/dev/null 2>&1 || true
+    (cd "$game" && run "$wine_binary" "${command[@]}" >/dev/null 2>&1) || true
   fi
   names_after=$(names "$cell" | grep -v '/accept[0-9]$\|/form$' || true)
   [ "$names_after" = "$names_before" ] || problems+=("after the kills and a last toggle the files differ: $(diff <(echo "$names_before") <(echo "$names_after") | grep '^[<>]' | tr '\n' ' ')")
