@@ -65,6 +65,28 @@ struct Attachment {
   std::int32_t flags[8] = {};
 };
 
+// A script one module registered: its body and, once the host has started it, the coroutine
+// that runs it and the wait it is in.
+struct Script {
+  HINSTANCE module = nullptr;
+  void (*body)() = nullptr;
+  Coroutine* coroutine = nullptr;
+  bool waiting = false;
+  std::uint32_t wakeAtMs = 0;     // the millisecond count at which the wait ends
+  std::uint32_t waitStartMs = 0;  // when the wait began, and how long it is: the time waited
+  std::uint32_t waitMs = 0;       // is taken modulo 2^32, so a wait ends across the wrap too
+  bool unregistered = false;      // unregistered from its own body: stopped when it yields
+};
+
+// What the plug-ins registered, each list in registration order: one script per module (a
+// module that registers again replaces its script) and the keyboard handlers.
+struct Registrations {
+  std::vector<Script> scripts;
+  std::vector<KeyboardCallback> keyboardHandlers;
+};
+
+inline constexpr std::size_t noScript = static_cast<std::size_t>(-1);
+
 struct Game {
   // Clocks: the host's millisecond counter (GetTickCount) and the game clock (gameTimer),
   // each moved on by its step at the start of every frame.
@@ -85,17 +107,11 @@ struct Game {
   std::int32_t pieceCountOverride = 0;
   std::uint64_t resultHighHalf = 0;  // ORed into every result slot, to show it is ignored
 
-  // The host.
+  // The host: what the plug-ins registered, and the script being resumed now.
   std::uint64_t frame = 0;
-  HINSTANCE scriptModule = nullptr;
-  void (*scriptBody)() = nullptr;
-  bool scriptUnregistered = false;  // the script was unregistered and none registered since
-  Coroutine* script = nullptr;
-  std::uint32_t wakeAtMs = 0;     // the millisecond count at which the script's wait ends
-  std::uint32_t waitStartMs = 0;  // when the wait began, and how long it is: the time waited
-  std::uint32_t waitMs = 0;       // is taken modulo 2^32, so a wait ends across the wrap too
-  bool scriptWaiting = false;
-  KeyboardCallback keyboard = nullptr;
+  Registrations registered;
+  std::size_t running = noScript;  // index into registered.scripts
+  bool scriptUnregistered = false;  // a script was unregistered and none registered since
   std::vector<HostEvent> hostEvents;
   std::vector<GameCall> calls;
   std::function<void(const GameCall&)> onCall;  // told of every call as it completes
@@ -113,11 +129,13 @@ struct Game {
 Game& game();
 bool gameInstalled();
 
-// Appends one event to the installed game's record.
+// Appends one event to the installed game's record; with no game installed, to the record the
+// next game installed starts with.
 void record(HostEvent::Kind kind, std::uint64_t value);
 
-// Installs a fresh simulated game for the scope's lifetime, and stops its script at the end;
-// the game installed before it comes back then.
+// Installs a fresh simulated game for the scope's lifetime, and stops its scripts at the end;
+// the game installed before it comes back then. A loader loads plug-ins before any game
+// exists: what they registered meanwhile (and the host events of it) the game takes over.
 struct ScopedGame {
   Game* own;
   Game* previous;
@@ -129,13 +147,17 @@ struct ScopedGame {
   Game* operator->() { return &game(); }
 };
 
-// Runs `count` frames: each moves both clocks on by their steps, starts a registered script
-// that has not started yet, and resumes it when its wait is over.
+// Runs `count` frames: each moves both clocks on by their steps, then, script by script in
+// registration order, starts a registered script that has not started yet, or resumes it
+// when its wait is over.
 void runFrames(int count = 1);
 
-// Delivers a keyboard message to the registered callback, as the host does.
+// Delivers a keyboard message to every registered handler, in registration order.
 void keyDown(DWORD key, bool heldBefore = false);
 void keyUp(DWORD key);
+
+// The script `module` registered, or none.
+Script* scriptOf(HINSTANCE module);
 
 // Outfit helpers: the worn pieces of the player, and putting on or taking off by drawable.
 std::vector<Piece>& worn(std::int32_t character);

@@ -1,5 +1,6 @@
 // The eight host functions of the simulated script hook, recording every call, and the
 // frames that resume the script body.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,10 +15,25 @@ namespace sim {
 namespace {
 Game* installed = nullptr;
 
-void stopScript(Game& g) {
-  coroutineDestroy(g.script);
-  g.script = nullptr;
-  g.scriptWaiting = false;
+// What plug-ins registered while no game was installed, as a loader loads them before the
+// game starts, and the host events of it: the next game installed takes both over.
+Registrations& waitingRegistrations() {
+  static Registrations* waiting = new Registrations;  // never destroyed: a plug-in's detach
+  return *waiting;                                    // at process exit may still come
+}
+std::vector<HostEvent>& waitingEvents() {
+  static std::vector<HostEvent>* events = new std::vector<HostEvent>;
+  return *events;
+}
+
+Registrations& registrations() { return installed != nullptr ? installed->registered : waitingRegistrations(); }
+
+void stopScripts(Game& g) {
+  for (Script& s : g.registered.scripts) {
+    coroutineDestroy(s.coroutine);
+    s.coroutine = nullptr;
+    s.waiting = false;
+  }
 }
 
 std::string nameOf(std::uint64_t hash) {
@@ -28,22 +44,55 @@ std::string nameOf(std::uint64_t hash) {
   return text;
 }
 
-// The breaches any game call or wait can make: from the entry or the keyboard callback, or
-// after the script was unregistered. True when the call may go on. The call is named by the
-// host function, or for nativeInit by the game function's hash; the name is made only for a
+// The breaches any game call or wait can make: before any game exists, from the entry or the
+// keyboard callback, from a script that unregistered itself, or from outside every script
+// after one was unregistered. True when the call may go on. The call is named by the host
+// function, or for nativeInit by the game function's hash; the name is made only for a
 // breach, as this runs at every host call.
-bool mayCallTheGame(Game& g, const char* hostFunction, std::uint64_t hash = 0) {
-  Breach what = Breach::callAfterUnregister;
-  switch (currentCallback()) {
-    case PluginCallback::entry: what = Breach::hostCallFromEntry; break;
-    case PluginCallback::keyboard: what = Breach::hostCallFromKeyboard; break;
-    case PluginCallback::none:
-      if (!g.scriptUnregistered) return true;
-      what = Breach::callAfterUnregister;
-      break;
+bool mayCallTheGame(const char* hostFunction, std::uint64_t hash = 0) {
+  Breach what = Breach::callBeforeGame;
+  std::uint64_t frame = 0;
+  if (installed != nullptr) {
+    Game& g = *installed;
+    frame = g.frame;
+    switch (currentCallback()) {
+      case PluginCallback::entry: what = Breach::hostCallFromEntry; break;
+      case PluginCallback::keyboard: what = Breach::hostCallFromKeyboard; break;
+      case PluginCallback::none:
+        if (g.running != noScript ? !g.registered.scripts[g.running].unregistered : !g.scriptUnregistered)
+          return true;
+        what = Breach::callAfterUnregister;
+        break;
+    }
   }
-  breach(what, g.frame, hostFunction != nullptr ? std::string(hostFunction) : nameOf(hash));
+  breach(what, frame, hostFunction != nullptr ? std::string(hostFunction) : nameOf(hash));
   return false;
+}
+
+// Removes the script `module` registered, if any. A suspended script is stopped at once; one
+// that unregisters itself from its own body runs on until it next gives control back, and
+// may make no game call meanwhile.
+bool removeScript(HINSTANCE module) {
+  std::vector<Script>& scripts = registrations().scripts;
+  for (std::size_t s = 0; s < scripts.size(); ++s) {
+    if (scripts[s].module != module) continue;
+    if (installed != nullptr && installed->running == s) {
+      scripts[s].unregistered = true;
+      return true;
+    }
+    coroutineDestroy(scripts[s].coroutine);
+    scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(s));
+    return true;
+  }
+  return false;
+}
+
+// The handlers are called from a copy, so that one that registers or unregisters a handler
+// changes the next message's list, not this one's.
+void deliver(DWORD key, BOOL heldBefore, BOOL released) {
+  InsideCallback keyboard(PluginCallback::keyboard);
+  const std::vector<KeyboardCallback> handlers = registrations().keyboardHandlers;
+  for (KeyboardCallback k : handlers) k(key, 1, 0, FALSE, FALSE, heldBefore, released);
 }
 }  // namespace
 
@@ -51,19 +100,32 @@ Game& game() { return *installed; }
 
 bool gameInstalled() { return installed != nullptr; }
 
+Script* scriptOf(HINSTANCE module) {
+  for (Script& s : registrations().scripts)
+    if (s.module == module) return &s;
+  return nullptr;
+}
+
 void record(HostEvent::Kind kind, std::uint64_t value) {
-  Game& g = game();
+  if (installed == nullptr) return waitingEvents().push_back({kind, value});
+  Game& g = *installed;
   g.hostEvents.push_back({kind, value});
   if (g.onHostEvent) g.onHostEvent(g.hostEvents.back());
 }
 
 ScopedGame::ScopedGame() : own(new Game), previous(installed) {
   fileModelCategories(*own);
+  if (installed == nullptr) {
+    own->registered = std::move(waitingRegistrations());
+    own->hostEvents = std::move(waitingEvents());
+    waitingRegistrations() = {};
+    waitingEvents().clear();
+  }
   installed = own;
 }
 
 ScopedGame::~ScopedGame() {
-  stopScript(*own);
+  stopScripts(*own);
   delete own;
   installed = previous;
 }
@@ -77,81 +139,85 @@ float GameCall::real(std::size_t i) const {
 
 void runFrames(int count) {
   Game& g = game();
+  std::vector<Script>& scripts = g.registered.scripts;
   for (int i = 0; i < count; ++i) {
     ++g.frame;
     g.tickMs += g.tickStepMs;
     g.gameClock = static_cast<std::int32_t>(static_cast<std::uint32_t>(g.gameClock) +
                                             static_cast<std::uint32_t>(g.gameClockStep));
-    if (g.scriptBody == nullptr) continue;
-    if (g.script == nullptr) {
-      g.script = coroutineCreate(g.scriptBody);
-    } else if (!g.scriptWaiting || g.tickMs - g.waitStartMs < g.waitMs) {
-      continue;
+    // By index: a body may register another script, which moves the list.
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+      Script& script = scripts[s];
+      if (script.coroutine == nullptr) {
+        script.coroutine = coroutineCreate(script.body);
+      } else if (!script.waiting || g.tickMs - script.waitStartMs < script.waitMs) {
+        continue;
+      }
+      script.waiting = false;
+      g.running = s;
+      coroutineResume(script.coroutine);
+      g.running = noScript;
+      if (!scripts[s].unregistered) continue;
+      coroutineDestroy(scripts[s].coroutine);
+      scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(s--));
     }
-    g.scriptWaiting = false;
-    coroutineResume(g.script);
   }
 }
 
-void keyDown(DWORD key, bool heldBefore) {
-  InsideCallback keyboard(PluginCallback::keyboard);
-  if (KeyboardCallback k = game().keyboard) k(key, 1, 0, FALSE, FALSE, heldBefore, FALSE);
-}
+void keyDown(DWORD key, bool heldBefore) { deliver(key, heldBefore ? TRUE : FALSE, FALSE); }
 
-void keyUp(DWORD key) {
-  InsideCallback keyboard(PluginCallback::keyboard);
-  if (KeyboardCallback k = game().keyboard) k(key, 1, 0, FALSE, FALSE, TRUE, TRUE);
-}
+void keyUp(DWORD key) { deliver(key, TRUE, TRUE); }
 
 }  // namespace sim
 
 using sim::HostEvent;
 
+// A module that registers again replaces its script, which starts afresh.
 void scriptRegister(HINSTANCE module, void (*body)()) {
   sim::record(HostEvent::Kind::scriptRegister, reinterpret_cast<std::uintptr_t>(module));
-  sim::Game& g = sim::game();
-  g.scriptModule = module;
-  g.scriptBody = body;
-  g.scriptUnregistered = false;
+  sim::removeScript(module);
+  sim::registrations().scripts.push_back({module, body});
+  if (sim::gameInstalled()) sim::game().scriptUnregistered = false;
 }
 
 void scriptUnregister(HINSTANCE module) {
   sim::record(HostEvent::Kind::scriptUnregister, reinterpret_cast<std::uintptr_t>(module));
-  sim::Game& g = sim::game();
-  if (g.scriptModule != module) return;
-  sim::stopScript(g);
-  g.scriptBody = nullptr;
-  g.scriptModule = nullptr;
-  g.scriptUnregistered = true;
+  if (sim::removeScript(module) && sim::gameInstalled()) sim::game().scriptUnregistered = true;
 }
 
 void scriptWait(DWORD ms) {
   sim::record(HostEvent::Kind::scriptWait, ms);
+  // A script that unregistered itself gives control back here for the last time.
+  const bool leaving = sim::gameInstalled() && sim::game().running != sim::noScript &&
+                       sim::game().registered.scripts[sim::game().running].unregistered;
+  if (!leaving && !sim::mayCallTheGame("scriptWait")) return;
   sim::Game& g = sim::game();
-  if (!sim::mayCallTheGame(g, "scriptWait")) return;
-  if (!sim::insideCoroutine()) return sim::breach(sim::Breach::waitOutsideScript, g.frame, "scriptWait");
-  g.wakeAtMs = g.tickMs + ms;
-  g.waitStartMs = g.tickMs;
-  g.waitMs = ms;
-  g.scriptWaiting = true;
+  if (!sim::insideCoroutine() || g.running == sim::noScript)
+    return sim::breach(sim::Breach::waitOutsideScript, g.frame, "scriptWait");
+  sim::Script& script = g.registered.scripts[g.running];
+  script.wakeAtMs = g.tickMs + ms;
+  script.waitStartMs = g.tickMs;
+  script.waitMs = ms;
+  script.waiting = true;
   sim::coroutineYield();
 }
 
 void keyboardHandlerRegister(KeyboardCallback handler) {
   sim::record(HostEvent::Kind::keyboardHandlerRegister, reinterpret_cast<std::uintptr_t>(handler));
-  sim::game().keyboard = handler;
+  sim::registrations().keyboardHandlers.push_back(handler);
 }
 
 void keyboardHandlerUnregister(KeyboardCallback handler) {
   sim::record(HostEvent::Kind::keyboardHandlerUnregister,
               reinterpret_cast<std::uintptr_t>(handler));
-  if (sim::game().keyboard == handler) sim::game().keyboard = nullptr;
+  std::vector<KeyboardCallback>& handlers = sim::registrations().keyboardHandlers;
+  if (auto h = std::find(handlers.begin(), handlers.end(), handler); h != handlers.end()) handlers.erase(h);
 }
 
 void nativeInit(std::uint64_t hash) {
   sim::record(HostEvent::Kind::nativeInit, hash);
+  if (!sim::mayCallTheGame(nullptr, hash)) return;
   sim::Game& g = sim::game();
-  if (!sim::mayCallTheGame(g, nullptr, hash)) return;
   if (g.callOpen) sim::breach(sim::Breach::nestedCall, g.frame, sim::nameOf(hash));
   if (g.onCallBegin) g.onCallBegin();
   g.callOpen = true;
@@ -163,8 +229,8 @@ void nativeInit(std::uint64_t hash) {
 
 void nativePush64(std::uint64_t slot) {
   sim::record(HostEvent::Kind::nativePush64, slot);
+  if (!sim::mayCallTheGame("nativePush64")) return;
   sim::Game& g = sim::game();
-  if (!sim::mayCallTheGame(g, "nativePush64")) return;
   if (!g.callOpen) return sim::breach(sim::Breach::pushWithoutInit, g.frame, "nativePush64");
   if (g.building.slots.size() == 17)
     return sim::breach(sim::Breach::tooManySlots, g.frame, std::string(g.building.name()));
@@ -172,8 +238,9 @@ void nativePush64(std::uint64_t slot) {
 }
 
 std::uint64_t* nativeCall() {
+  static std::uint64_t noGameSlot = 0;
+  if (!sim::mayCallTheGame("nativeCall")) return sim::gameInstalled() ? &sim::game().resultSlot : &noGameSlot;
   sim::Game& g = sim::game();
-  if (!sim::mayCallTheGame(g, "nativeCall")) return &g.resultSlot;
   if (!g.callOpen) {
     sim::breach(sim::Breach::callWithoutInit, g.frame, "nativeCall");
     return &g.resultSlot;

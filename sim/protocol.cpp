@@ -23,6 +23,7 @@ const char* const names[] = {
     "a host call from DllMain",
     "a host call from the keyboard callback",
     "a host call after scriptUnregister",
+    "a host call before the game started",
 };
 
 }  // namespace

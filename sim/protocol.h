@@ -20,6 +20,7 @@ enum class Breach {
   hostCallFromEntry,     // a game call or a wait from DllMain
   hostCallFromKeyboard,  // a game call or a wait from the keyboard callback
   callAfterUnregister,   // a game call or a wait after scriptUnregister
+  callBeforeGame,        // a game call or a wait before any game exists (from a loader's load)
 };
 
 // The breach's name in messages.

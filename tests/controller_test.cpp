@@ -191,7 +191,8 @@ TEST_F(Controller, ReleaseInTheFirstPassUnequipsByTheRememberedStateAlone) {
   // Run to just before the start-up wait ends, then release: the first pass sees it.
   std::size_t m = 0;
   while (g().calls.empty()) {
-    if (g().tickMs + g().tickStepMs >= g().wakeAtMs && g().scriptWaiting) sim::keyUp(defaultKey);
+    const sim::Script* script = sim::scriptOf(plugin.module());
+    if (g().tickMs + g().tickStepMs >= script->wakeAtMs && script->waiting) sim::keyUp(defaultKey);
     sim::runFrames(1);
   }
   std::vector<std::string> names = sim::callNamesSince(m);

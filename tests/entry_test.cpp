@@ -34,8 +34,8 @@ TEST_F(Entry, AttachReadsTheHotkeyFirstThenRegistersScriptAndKeyboardInThatOrder
                                               Kind::keyboardHandlerUnregister}));
   EXPECT_EQ(g().hostEvents[m + 1].value, g().hostEvents[2].value);
   EXPECT_EQ(g().hostEvents[m + 2].value, callback);
-  EXPECT_EQ(g().scriptBody, nullptr);
-  EXPECT_EQ(g().keyboard, nullptr);
+  EXPECT_TRUE(g().registered.scripts.empty());
+  EXPECT_TRUE(g().registered.keyboardHandlers.empty());
 }
 
 TEST_F(Entry, OtherReasonsDoNothingAndAnswerTrue) {

@@ -48,7 +48,7 @@ TEST(KeyReleasedRecently, FollowsTheWindowTheConsumeRuleAndTheLastMessage) {
        16, {{Step::up, 1000}, {Step::consume, 2000}, {Step::consume, 1099, true}}, true},
   };
   sim::ScopedGame game;
-  game->keyboard = recordKeyEvent;
+  game->registered.keyboardHandlers = {recordKeyEvent};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const Step& s : c.steps) {
@@ -115,7 +115,7 @@ TEST(KeyReleasedRecently, AMessageArrivingDuringTheConsumingTestIsKept) {
   for (const Arrival& c : cases) {
     SCOPED_TRACE(c.what);
     sim::ScopedGame game;
-    game->keyboard = recordKeyEvent;
+    game->registered.keyboardHandlers = {recordKeyEvent};
     game->tickMs = 1000;
     sim::keyUp(key);
     game->tickMs = c.secondStampMs;

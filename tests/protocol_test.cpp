@@ -65,7 +65,7 @@ TEST(StrictHost, EveryBreachOfTheCallProtocolIsReported) {
        sim::Breach::hostCallFromEntry, "gameTimer"},
       {"a game call from the keyboard callback",
        [] {
-         sim::game().keyboard = keyboardThatCallsTheGame;
+         keyboardHandlerRegister(keyboardThatCallsTheGame);
          sim::keyUp(1);
        },
        sim::Breach::hostCallFromKeyboard, "playerCharacter"},
