@@ -78,8 +78,10 @@ void checkPluginPlace() {
     if (!fileExists(copy.c_str())) continue;
     if (atRoot)
       verdict(Verdict::problem,
-              "A second %s is in %s\\: delete it. The game would load both, and the one in %s\\ "
-              "looks for its settings and state file in the wrong folders.",
+              "A second %s is in %s\\: delete it. The game loads both, and both keep the one "
+              "state file: the copy in %s\\ reads its key from the settings beside it (key 1, "
+              "the left mouse button, when there are none) and puts the set back on after the "
+              "other takes it off.",
               pluginFile, folder, folder);
     else
       verdict(Verdict::problem,

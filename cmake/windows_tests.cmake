@@ -12,6 +12,8 @@ add_library(ScriptHookRDR2 SHARED
   sim/scenario_export.cpp
   sim/host_platform_win32.cpp
   sim/plugin_loader_win32.cpp
+  sim/import_table_win32.cpp
+  sim/game_session_win32.cpp
   sim/file_faults_win32.cpp
   sim/file_faults.cpp
   sim/protocol.cpp
@@ -42,3 +44,28 @@ target_link_options(quorvantellisade-killtest PRIVATE -static -static-libgcc -st
 add_library(quorvantellisade-minimal SHARED tests/windows/minimal_dll.cpp)
 target_link_options(quorvantellisade-minimal PRIVATE -static -static-libgcc -s)
 set_target_properties(quorvantellisade-minimal PROPERTIES PREFIX "")
+
+# The stand-in game, copied into a test game folder as RDR2.exe beside a loader's dinput8.dll:
+# it imports dinput8.dll (Windows' own import library) and plays a scenario against whatever
+# plug-ins the loader loaded, through the stand-in ScriptHookRDR2.dll it finds beside it.
+add_executable(quorvantellisade-game sim/game_main_win32.cpp)
+target_link_libraries(quorvantellisade-game PRIVATE dinput8)
+target_link_options(quorvantellisade-game PRIVATE -static -static-libgcc -static-libstdc++)
+
+# Our own least ASI loader, built as loader/dinput8.dll so that no other program of the build
+# folder loads it by accident.
+add_library(quorvantellisade-asi-loader SHARED tests/windows/asi_loader.cpp sim/import_table_win32.cpp
+  tests/windows/asi_loader.def)
+target_include_directories(quorvantellisade-asi-loader PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_link_options(quorvantellisade-asi-loader PRIVATE -static -static-libgcc -static-libstdc++ -s)
+set_target_properties(quorvantellisade-asi-loader PROPERTIES PREFIX "" OUTPUT_NAME dinput8
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/loader RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/loader
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/loader)
+
+# A plug-in that is not ours, registering two keyboard handlers, for the loader tests.
+add_library(TwoHandlers MODULE tests/windows/two_handlers_plugin.cpp)
+target_include_directories(TwoHandlers PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+add_dependencies(TwoHandlers script_hook_implib)
+target_link_libraries(TwoHandlers PRIVATE ${SCRIPT_HOOK_IMPLIB})
+target_link_options(TwoHandlers PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(TwoHandlers PROPERTIES PREFIX "" SUFFIX ".asi")

@@ -72,7 +72,8 @@ int brokenErrorWrites();
 
 // Under Windows (and Wine): points the loaded plug-in's file imports at the calls above, so
 // that faults, holds and counts apply to the real .asi too. Natively the plug-in's file
-// calls are these already.
-void patchFileImports(void* module);
+// calls are these already. With `complain`, each file call the module does not import is
+// named on the error stream (the .asi imports them all; another plug-in need not).
+void patchFileImports(void* module, bool complain = true);
 
 }  // namespace sim

@@ -162,7 +162,7 @@ bool renameFile(const std::string& from, const std::string& to) {
 
 int brokenErrorWrites() { return brokenWrites.load(); }
 
-void patchFileImports(void* module) {
+void patchFileImports(void* module, bool complain) {
   struct Patch {
     const char* dll;
     const char* function;
@@ -180,7 +180,7 @@ void patchFileImports(void* module) {
       {"msvcrt.dll", "_write", reinterpret_cast<void*>(writeDescriptor)},
   };
   for (const Patch& p : patches) {
-    if (!patchImport(module, p.dll, p.function, p.wrapper))
+    if (!patchImport(module, p.dll, p.function, p.wrapper) && complain)
       std::fprintf(stderr, "the plug-in does not import %s!%s\n", p.dll, p.function);
   }
 }

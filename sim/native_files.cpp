@@ -135,7 +135,7 @@ std::atomic<int> brokenWrites{0};
 
 int brokenErrorWrites() { return brokenWrites.load(); }
 
-void patchFileImports(void*) {}
+void patchFileImports(void*, bool) {}
 
 }  // namespace sim
 

@@ -27,6 +27,10 @@ BOOL callEntry(LoadedPlugin& plugin, DWORD reason);
 // Calls the entry with DLL_PROCESS_DETACH, then unloads the library.
 void unloadPlugin(LoadedPlugin& plugin);
 
+// Windows only: points the clock and file imports of a module that another loader loaded at
+// the simulated ones, as loadPlugin does; with `complain`, naming each that it does not import.
+void hookLoadedModule(void* module, bool complain = false);
+
 // Windows only: replaces the address the module's import table holds for `dll`!`function`,
 // as hooking tools do. False when the module does not import it.
 bool patchImport(void* module, const char* dll, const char* function, void* replacement);

@@ -318,7 +318,7 @@ struct Player {
   }
 
   void load() {
-    if (plugin.library != nullptr) return;
+    if (plugin.library != nullptr || options.loadedByTheGame) return;
     plugin = loadPlugin(options.pluginPath.c_str());
   }
   void unload() { unloadPlugin(plugin); }
@@ -363,7 +363,12 @@ struct Player {
                 " word(s): " + form->usage;
       return false;
     }
-    if (form->needsPlugin && plugin.library == nullptr) {
+    const bool inGame = static_cast<bool>(options.loadedByTheGame);
+    if (inGame && (step == "unload" || step == "restart")) {
+      mistake = step + ": the game's loader loaded the plug-ins, and only the runner unloads them";
+      return false;
+    }
+    if (form->needsPlugin && plugin.library == nullptr && !inGame) {
       mistake = step + " needs a loaded plug-in: load it first";
       return false;
     }
@@ -541,11 +546,16 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     std::fprintf(stderr, "cannot read %s\n", scenarioPath.c_str());
     return 2;
   }
+  const bool inGame = static_cast<bool>(options.loadedByTheGame);
   const fs::path saved = fs::current_path();
-  const std::string folder = options.gameFolder.empty() ? freshFolder("game") : options.gameFolder;
-  fs::create_directories(folder);
-  fs::current_path(folder);
-  fs::create_directories("Quorvantellisade");
+  const std::string folder = inGame                       ? saved.string()
+                             : options.gameFolder.empty() ? freshFolder("game")
+                                                          : options.gameFolder;
+  if (!inGame) {
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    fs::create_directories("Quorvantellisade");
+  }
 
   Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, 0};
   // The error lines are caught outside the game folder, so that a folder that takes no
@@ -557,6 +567,8 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   player.installFaults();
   player.lastState = readFile(stateFile);
   player.say("# scenario " + fs::path(scenarioPath).filename().string());
+  if (inGame)
+    for (const std::string& line : options.loadedByTheGame((*player.game)->registered)) player.say(line);
 
   int lineNumber = 0;
   int status = 0;
@@ -591,7 +603,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   fs::current_path(saved);
   std::error_code ignoredError;
   fs::remove_all(errorFolder, ignoredError);
-  if (!options.keepGameFolder && options.gameFolder.empty()) {
+  if (!options.keepGameFolder && options.gameFolder.empty() && !inGame) {
     std::error_code ignored;
     setUnwritable((fs::path(folder) / stateFile).string(), false);
     fs::remove_all(folder, ignored);
@@ -644,6 +656,41 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     if (status > worst) worst = status;
   }
   return worst;
+}
+
+}  // namespace sim
+
+namespace sim {
+
+int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
+  ScenarioOptions options = inGame;
+  std::string scenario;
+  const char* usage = "usage: %s [--slots] [--host] --scenario PATH\n";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--scenario" && i + 1 < argc && scenario.empty()) scenario = argv[++i];
+    else if (arg == "--slots") options.slots = true;
+    else if (arg == "--host") options.host = true;
+    else if (arg == "--help" || arg == "-h") {
+      std::printf(usage, argv[0]);
+      std::printf("  The stand-in game: whatever plug-ins its loader (dinput8.dll beside it) loaded at\n"
+                  "  start-up play the scenario PATH (relative to the working directory, or absolute)\n"
+                  "  in the working directory; no load step is needed. --slots and --host as the\n"
+                  "  runner's. Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
+                  "  could not be played, 3 a plug-in broke the host's call protocol.\n");
+      return 0;
+    } else {
+      std::fprintf(stderr, "%s: %s\n", argv[0],
+                   arg == "--scenario" ? "--scenario takes one PATH" : ("unknown option " + arg).c_str());
+      std::fprintf(stderr, usage, argv[0]);
+      return 2;
+    }
+  }
+  if (scenario.empty()) {
+    std::fprintf(stderr, usage, argv[0]);
+    return 2;
+  }
+  return playScenario(scenario, options, stdout);
 }
 
 }  // namespace sim

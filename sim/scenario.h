@@ -41,9 +41,13 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace sim {
+
+struct Registrations;
 
 struct ScenarioOptions {
   std::string pluginPath;  // the plug-in to load
@@ -51,6 +55,11 @@ struct ScenarioOptions {
   bool keepGameFolder = false;
   bool slots = false;  // the trace adds every call's 64-bit slots and result slot in hex
   bool host = false;   // the trace adds the host events: waits, registrations, entry calls
+  // Played in a game whose loader has loaded the plug-ins already: `load` is a no-op (and
+  // `unload` and `restart` are refused), the scenario plays in the working directory, and
+  // this is called once the game exists with what the plug-ins registered before it; the
+  // lines it returns open the trace.
+  std::function<std::vector<std::string>(const Registrations&)> loadedByTheGame;
 };
 
 // Plays the scenario file, writing the trace to `trace`. Returns 0 when every expectation
@@ -61,6 +70,9 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
 // Loads and unloads the plug-in `cycles` times in one game and prints the memory each cycle
 // leaves behind and the median load time.
 int measureLoadCycles(const std::string& pluginPath, int cycles);
+
+// The stand-in game's command line: RDR2.exe [--slots] [--host] --scenario PATH
+int gameMain(int argc, char** argv, const ScenarioOptions& inGame);
 
 // The runner's command line, the same in both builds:
 //   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...

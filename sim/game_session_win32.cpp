@@ -1,0 +1,76 @@
+// The stand-in script hook's entry for the stand-in game (RDR2.exe): by the time the game calls
+// it, the game's loader has loaded whatever plug-ins it found, and their registrations wait in
+// the host. The game takes them over, points each plug-in's clock and file imports at the
+// simulated ones, as it does for a plug-in the runner loads, and plays the scenario.
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/file_faults.h"
+#include "sim/game.h"
+#include "sim/plugin_loader.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+namespace {
+
+std::string utf8Of(const std::wstring& wide) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return std::string();
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, narrow.data(), bytes, nullptr, nullptr);
+  narrow.resize(static_cast<std::size_t>(bytes - 1));
+  return narrow;
+}
+
+std::wstring fileNameOf(HMODULE module) {
+  std::wstring name(32768, L'\0');
+  name.resize(GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size())));
+  return name;
+}
+
+// The module's file, relative to the game's folder when it lies inside it ("scripts\x.asi").
+std::string shownName(HMODULE module) {
+  std::wstring folder = fileNameOf(nullptr);
+  folder.resize(folder.find_last_of(L'\\') + 1);
+  std::wstring name = fileNameOf(module);
+  if (name.size() > folder.size() && CompareStringOrdinal(name.c_str(), static_cast<int>(folder.size()),
+                                                          folder.c_str(), static_cast<int>(folder.size()),
+                                                          TRUE) == CSTR_EQUAL)
+    name.erase(0, folder.size());
+  return name.empty() ? std::string("an unknown module") : utf8Of(name);
+}
+
+HMODULE moduleAt(const void* address) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     static_cast<LPCWSTR>(address), &module);
+  return module;
+}
+
+std::vector<std::string> takeOverLoaded(const Registrations& registered) {
+  std::vector<std::string> lines;
+  std::set<HMODULE> hooked;
+  auto note = [&](const char* what, HMODULE module) {
+    lines.push_back(std::string("# registered at start-up: ") + what + " of " + shownName(module));
+    if (module != nullptr && hooked.insert(module).second) hookLoadedModule(module);
+  };
+  for (const Script& s : registered.scripts) note("a script", s.module);
+  for (KeyboardCallback k : registered.keyboardHandlers)
+    note("a keyboard handler", moduleAt(reinterpret_cast<const void*>(k)));
+  if (lines.empty()) lines.push_back("# registered at start-up: nothing");
+  return lines;
+}
+
+}  // namespace
+
+}  // namespace sim
+
+extern "C" __declspec(dllexport) int quorvantellisadeGameMain(int argc, char** argv) {
+  sim::ScenarioOptions options;
+  options.loadedByTheGame = sim::takeOverLoaded;
+  return sim::gameMain(argc, argv, options);
+}

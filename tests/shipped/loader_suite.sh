@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The release zip installed as players install it, in a game folder that holds the stand-in
+# game (quorvantellisade-game.exe as RDR2.exe), our least ASI loader (dinput8.dll) and the
+# stand-in ScriptHookRDR2.dll: the game starts under Wine, the loader loads whatever .asi it
+# finds, and the game plays a scenario of tests/loader/ against whatever registered. Each
+# case is a layout, the folder the game is started from and Wine's dinput8 setting; its
+# trace must equal tests/loader/golden/CASE.trace and every expectation in it must hold.
+#
+#   tests/shipped/loader_suite.sh ZIP            check
+#   tests/shipped/loader_suite.sh ZIP --update   rewrite the golden traces (review the diff)
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/usage.sh"
+check_usage "usage: $0 Quorvantellisade-VERSION.zip [--update]" 1 2 "--update" "$@"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+zip=$(realpath "$1")
+update=false
+[ "${2:-}" = --update ] && update=true
+windows_dir=$root/build/windows
+golden=$root/tests/loader/golden
+source "$root/scripts/wine_env.sh"
+
+work=$(mktemp -d /tmp/quorvantellisade-loader-XXXXXX)
+trap 'rm -rf "$work"; wine_cleanup' EXIT
+
+# The layouts: what is in the game folder besides the game, the loader and the script hook.
+layout() {
+  local game=$1
+  case $2 in
+    readme) unzip -q "$zip" -d "$game" ;;
+    asi_in_scripts) unzip -q "$zip" -d "$game"; mkdir "$game/scripts"; mv "$game/Quorvantellisade.asi" "$game/scripts/" ;;
+    zip_in_scripts) mkdir "$game/scripts"; unzip -q "$zip" -d "$game/scripts" ;;
+    three_copies)
+      unzip -q "$zip" -d "$game"
+      mkdir -p "$game/scripts/Quorvantellisade" "$game/plugins/old"
+      cp "$game/Quorvantellisade.asi" "$game/scripts/Quorvantellisade/"
+      cp "$game/Quorvantellisade.asi" "$game/plugins/old/" ;;
+    two_handlers) unzip -q "$zip" -d "$game"; cp "$windows_dir/TwoHandlers.asi" "$game/" ;;
+    *) echo "loader suite: no layout $2" >&2; exit 2 ;;
+  esac
+}
+
+# case | layout | started from (the game folder, or another) | Wine's dinput8 setting
+cases=(
+  "readme_install    readme          game       n,b"
+  "started_elsewhere readme          elsewhere  n,b"
+  "asi_in_scripts    asi_in_scripts  game       n,b"
+  "zip_in_scripts    zip_in_scripts  game       n,b"
+  "three_copies      three_copies    game       n,b"
+  "two_handlers      two_handlers    game       n,b"
+  "no_override       readme          game       -"
+)
+
+passed=0 failed=0
+for row in "${cases[@]}"; do
+  read -r name kind start override <<< "$row"
+  game=$work/$name/game
+  mkdir -p "$game" "$work/$name/elsewhere"
+  cp "$windows_dir/quorvantellisade-game.exe" "$game/RDR2.exe"
+  cp "$windows_dir/loader/dinput8.dll" "$windows_dir/ScriptHookRDR2.dll" "$game/"
+  layout "$game" "$kind"
+  overrides=
+  [ "$override" = - ] || overrides="dinput8=$override"
+  status=0
+  (cd "$work/$name/$start" && WINEDLLOVERRIDES=$overrides run_under_wine "$(winepath_of "$game/RDR2.exe")" \
+      --scenario "$(winepath_of "$root/tests/loader/$name.scn")") > "$work/$name.trace" || status=$?
+  if $update; then cp "$work/$name.trace" "$golden/$name.trace"; fi
+  if ! diff -u --label "golden $name" --label "loaded $name" "$golden/$name.trace" "$work/$name.trace" > "$work/diff"; then
+    echo "$name: the trace differs from its golden trace:"; head -40 "$work/diff"
+    failed=$((failed + 1))
+  elif [ "$status" -ne 0 ]; then
+    echo "$name: the game exited with $status"; grep 'FAILED' "$work/$name.trace" || true
+    failed=$((failed + 1))
+  else
+    echo "$name: $(grep -c '^# registered at start-up: a script' "$work/$name.trace" || true) script(s) registered, every expectation held"
+    passed=$((passed + 1))
+  fi
+done
+$update && echo "golden traces rewritten in $golden; review them with git diff"
+echo "loader: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
