@@ -29,6 +29,7 @@ layout() {
     readme) unzip -q "$zip" -d "$game" ;;
     asi_in_scripts) unzip -q "$zip" -d "$game"; mkdir "$game/scripts"; mv "$game/Quorvantellisade.asi" "$game/scripts/" ;;
     zip_in_scripts) mkdir "$game/scripts"; unzip -q "$zip" -d "$game/scripts" ;;
+    zip_in_plugins) mkdir "$game/plugins"; unzip -q "$zip" -d "$game/plugins" ;;
     three_copies)
       unzip -q "$zip" -d "$game"
       mkdir -p "$game/scripts/Quorvantellisade" "$game/plugins/old"
@@ -45,6 +46,7 @@ cases=(
   "started_elsewhere readme          elsewhere  n,b"
   "asi_in_scripts    asi_in_scripts  game       n,b"
   "zip_in_scripts    zip_in_scripts  game       n,b"
+  "zip_in_plugins    zip_in_plugins  game       n,b"
   "three_copies      three_copies    game       n,b"
   "two_handlers      two_handlers    game       n,b"
   "no_override       readme          game       -"

@@ -71,11 +71,16 @@ void WINAPI firstSystemTime(LPFILETIME time) {
 
 }  // namespace
 
+// A game that does not import GetSystemTimeAsFileTime gets no plug-in, and says so: the
+// stand-in game must make the calls loaders wait for.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH &&
       !sim::patchImport(GetModuleHandleW(nullptr), "KERNEL32.dll", "GetSystemTimeAsFileTime",
-                        reinterpret_cast<void*>(firstSystemTime)))
-    loadPlugins();  // a game that never asks the time: load now
+                        reinterpret_cast<void*>(firstSystemTime))) {
+    const char text[] = "dinput8.dll (test loader): the game imports no GetSystemTimeAsFileTime; nothing loaded\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
+  }
   return TRUE;
 }
 
