@@ -5,6 +5,7 @@
 # finds, and the game plays a scenario of tests/loader/ against whatever registered. Each
 # case is a layout, the folder the game is started from and Wine's dinput8 setting; its
 # trace must equal tests/loader/golden/CASE.trace and every expectation in it must hold.
+# Then the stand-in game's own command line is checked.
 #
 #   tests/shipped/loader_suite.sh ZIP            check
 #   tests/shipped/loader_suite.sh ZIP --update   rewrite the golden traces (review the diff)
@@ -77,6 +78,37 @@ for row in "${cases[@]}"; do
     passed=$((passed + 1))
   fi
 done
+# The game's own command line, in the README install's folder: its usage, a refused option
+# named, no scenario, and the runner's steps the game cannot play.
+game=$work/readme_install/game
+printf 'frames 1\nunload\n' > "$game/unload.scn"
+printf 'frames 1\nrestart\n' > "$game/restart.scn"
+printf 'load\nframes 1\n' > "$game/load.scn"
+# command | exit status | what its output must hold
+commands=(
+  "--help|0|usage: "
+  "--no-such-option|2|unknown option --no-such-option"
+  "|2|usage: "
+  "--scenario missing.scn|2|cannot read missing.scn"
+  "--scenario unload.scn|2|FAILED at line 2: unload: the game's loader loaded the plug-ins"
+  "--scenario restart.scn|2|FAILED at line 2: restart: the game's loader loaded the plug-ins"
+  "--scenario load.scn|0|# passed"
+)
+for row in "${commands[@]}"; do
+  IFS='|' read -r arguments expected_status expected_text <<< "$row"
+  status=0
+  # shellcheck disable=SC2086  # the arguments are words
+  (cd "$game" && WINEDLLOVERRIDES=dinput8=n,b TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" \
+    "$(wine_program)" RDR2.exe $arguments) > "$work/said" 2>&1 || status=$?
+  said=$(tr -d '\r' < "$work/said")
+  if [ "$status" -ne "$expected_status" ] || [[ $said != *"$expected_text"* ]]; then
+    echo "RDR2.exe $arguments: status $status (not $expected_status), or no \"$expected_text\" in: ${said:0:300}"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+done
+
 $update && echo "golden traces rewritten in $golden; review them with git diff"
 echo "loader: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
