@@ -1,12 +1,12 @@
-// The game folder's own files: the game, the script hook, the ASI loader, where the .asi is,
-// and what the script hook's log says of it.
+// The game folder's own files: the game, whether this is the game folder or one inside it,
+// the script hook and the ASI loader.
+#include <windows.h>
+
 #include <string>
-#include <string_view>
 
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
 #include "host/platform_files.h"
-#include "state/file_update.h"
 
 namespace {
 
@@ -15,23 +15,40 @@ constexpr const char* scriptHook = "ScriptHookRDR2.dll";
 constexpr const char* asiLoader = "dinput8.dll";
 // Other names ASI loaders are commonly installed under.
 constexpr const char* otherLoaderNames[] = {"version.dll", "winmm.dll", "dsound.dll"};
-constexpr const char* pluginFile = "Quorvantellisade.asi";
-constexpr const char* scriptHookLog = "ScriptHookRDR2.log";
-// Folders some loaders also load plug-ins from, changing the working folder while they do.
-constexpr const char* pluginSubfolders[] = {"scripts", "plugins"};
+// The folder the Script Hook RDR2 zip keeps its files in.
+constexpr const char* scriptHookZipFolder = "bin";
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool inZipFolder(const char* name) {
+  return fileExists((std::string(scriptHookZipFolder) + "\\" + name).c_str());
+}
 
-bool containsIgnoringCase(std::string_view text, std::string_view word) {
-  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < word.size() && lower(text[at + i]) == lower(word[i])) ++i;
-    if (i == word.size()) return true;
-  }
-  return false;
+// The working folder's own name, for the advice.
+std::string ownFolderName() {
+  wchar_t path[32768];
+  const DWORD size = GetCurrentDirectoryW(sizeof path / sizeof path[0], path);
+  if (size == 0 || size >= sizeof path / sizeof path[0]) return "this folder";
+  std::wstring wide(path, size);
+  wide = wide.substr(wide.find_last_of(L'\\') + 1);
+  char name[1024];
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                        name, sizeof name - 1, nullptr, nullptr);
+  return bytes > 0 ? std::string(name, static_cast<std::size_t>(bytes))
+                   : std::string("this folder");
 }
 
 }  // namespace
+
+bool releaseOneFolderTooDeep() {
+  if (fileExists(gameExecutable) || !fileExists((std::string("..\\") + gameExecutable).c_str()))
+    return false;
+  const std::string folder = ownFolderName();
+  verdict(Verdict::problem,
+          "This folder, %s, is inside the game folder: %s is one folder up. The zip was extracted "
+          "one folder too deep. Move everything in %s up one folder, into the folder that holds "
+          "%s, delete the empty %s folder, and run Quorvantellisade-check.exe again there.",
+          folder.c_str(), gameExecutable, folder.c_str(), gameExecutable, folder.c_str());
+  return true;
+}
 
 void checkGameFolder() {
   if (fileExists(gameExecutable)) {
@@ -45,17 +62,29 @@ void checkGameFolder() {
 }
 
 void checkScriptHook() {
-  if (fileExists(scriptHook))
+  const bool hookHere = fileExists(scriptHook), loaderHere = fileExists(asiLoader);
+  const bool hookInBin = !hookHere && inZipFolder(scriptHook);
+  const bool loaderInBin = !loaderHere && inZipFolder(asiLoader);
+  if (hookInBin || loaderInBin)
+    verdict(Verdict::problem,
+            "%s%s%s %s in %s\\, the folder they come in inside the Script Hook RDR2 zip: move %s "
+            "out of %s\\ into this folder, beside %s.",
+            hookInBin ? scriptHook : "", hookInBin && loaderInBin ? " and " : "",
+            loaderInBin ? asiLoader : "", hookInBin && loaderInBin ? "are" : "is",
+            scriptHookZipFolder, hookInBin && loaderInBin ? "them" : "it", scriptHookZipFolder,
+            gameExecutable);
+  if (hookHere)
     verdict(Verdict::ok, "%s is here.", scriptHook);
-  else
+  else if (!hookInBin)
     verdict(Verdict::problem,
             "%s is missing: install Script Hook RDR2 into this folder. It runs Quorvantellisade "
             "in the game.",
             scriptHook);
-  if (fileExists(asiLoader)) {
+  if (loaderHere) {
     verdict(Verdict::ok, "The ASI loader (%s) is here.", asiLoader);
     return;
   }
+  if (loaderInBin) return;
   for (const char* name : otherLoaderNames) {
     if (!fileExists(name)) continue;
     verdict(Verdict::warning,
@@ -68,44 +97,4 @@ void checkScriptHook() {
           "The ASI loader (%s) is missing: without it no .asi plug-in is loaded at all. Copy it "
           "here from Script Hook RDR2.",
           asiLoader);
-}
-
-void checkPluginPlace() {
-  const bool atRoot = fileExists(pluginFile);
-  if (atRoot) verdict(Verdict::ok, "%s is in the game folder.", pluginFile);
-  for (const char* folder : pluginSubfolders) {
-    const std::string copy = std::string(folder) + "\\" + pluginFile;
-    if (!fileExists(copy.c_str())) continue;
-    if (atRoot)
-      verdict(Verdict::problem,
-              "A second %s is in %s\\: delete it. The game loads both, and both keep the one "
-              "state file: the copy in %s\\ reads its key from the settings beside it (key 1, "
-              "the left mouse button, when there are none) and puts the set back on after the "
-              "other takes it off.",
-              pluginFile, folder, folder);
-    else
-      verdict(Verdict::problem,
-              "%s is in %s\\, not in the game folder: move it here. Loaded from %s\\ it reads its "
-              "settings from one folder and its state file from another, and the key does "
-              "nothing.",
-              pluginFile, folder, folder);
-    return;
-  }
-  if (!atRoot)
-    verdict(Verdict::problem, "%s is missing: extract it from the zip into this folder.",
-            pluginFile);
-}
-
-void checkScriptHookLog() {
-  std::string log;
-  if (!fileExists(scriptHookLog) || !readWholeFile(scriptHookLog, log)) return;
-  if (containsIgnoringCase(log, pluginFile))
-    verdict(Verdict::ok, "%s names %s: the script hook found it the last time the game ran.",
-            scriptHookLog, pluginFile);
-  else
-    verdict(Verdict::warning,
-            "%s does not name %s: the last time the game ran, the plug-in was not loaded. If it "
-            "was installed since, start the game and run this check again; if not, look at the "
-            "problems above.",
-            scriptHookLog, pluginFile);
 }

@@ -52,12 +52,17 @@ int main(int argc, char** argv) {
     std::puts("PROBLEM  This program cannot find its own folder.");
     return 1;
   }
-  checkGameFolder();
-  checkScriptHook();
-  checkPluginPlace();
-  checkHotkey();
-  checkStateFile();
-  checkScriptHookLog();
+  if (!releaseOneFolderTooDeep()) {
+    checkGameFolder();
+    checkScriptHook();
+    const PluginPlace place = checkPluginPlace();
+    checkLoaderSettings();
+    if (place != PluginPlace::zipElsewhere) {
+      checkHotkey();
+      checkStateFile();
+    }
+    checkScriptHookLog();
+  }
   const bool fine = summarizeVerdicts();
   if (ownsConsoleWindow()) {
     std::fputs("\nPress Enter to close this window.", stdout);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "checker/install_checks.h"
+#include "checker/near_misses.h"
 #include "checker/key_names.h"
 #include "checker/verdicts.h"
 #include "host/platform_files.h"
@@ -60,6 +61,15 @@ void checkHotkey() {
   const std::string_view defaultName = keyNameOf(defaultHotkeyCode, name);
   char text[256];
   if (!fileExists(settingsFilePath)) {
+    if (const std::optional<NearMiss> miss =
+            nearMissOf("Quorvantellisade", "Quorvantellisade.ini")) {
+      verdict(Verdict::problem,
+              "%s is missing, but %s is here: %s. Until then the key is %d, the %.*s, which "
+              "never reaches the plug-in.",
+              shownSettingsFile, miss->found.c_str(), miss->advice.c_str(), code,
+              static_cast<int>(defaultName.size()), defaultName.data());
+      return;
+    }
     verdict(Verdict::problem,
             "%s is missing, so the key is %d, the %.*s, which never reaches the plug-in. Put the "
             "file back from the zip.",

@@ -1,10 +1,12 @@
 // The state file: read once with the plug-in's own reader, and the way a toggle will write it
 // found with the plug-in's own writer rules, without changing it.
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "checker/install_checks.h"
+#include "checker/near_misses.h"
 #include "checker/verdicts.h"
 #include "checker/write_facts.h"
 #include "holster/controller.h"
@@ -15,9 +17,6 @@
 namespace {
 
 constexpr const char* shownStateFile = "Quorvantellisade\\Quorvantellisade.dat";
-
-// A message without its newline, for quoting.
-int size(std::string_view message) { return static_cast<int>(message.size() - 1); }
 
 // Why a readable file yields no number, in a player's words.
 const char* causeOfNoNumber(std::string_view bytes) {
@@ -78,7 +77,6 @@ void checkWritePath(std::string_view old, bool equipped) {
   const WriteForecast f =
       forecastWrite(stateFilePath, old, textWithLineReplaced(old, stateLine, value),
                     textWithLineReplaced(old, stateLine, value, old.size()));
-  const std::string_view failed = stateMessage::openForWriting;
   const char* link = f.symbolicLink ? " (a link: the file it points to is written)" : "";
   switch (routeFor(f.facts)) {
     case UpdateRoute::oneByteInPlace:
@@ -99,20 +97,19 @@ void checkWritePath(std::string_view old, bool equipped) {
     case UpdateRoute::notWritable: {
       const NotWritableCause& cause = notWritableCauseOf(f.notWritable);
       verdict(Verdict::problem,
-              "%s cannot be written: %s. The set goes on and off, but is not remembered (the "
-              "plug-in reports \"%.*s\"). %s",
-              shownStateFile, cause.what, size(failed), failed.data(), cause.fix);
+              "%s cannot be written: %s. The set goes on and off, but is not remembered when the "
+              "game restarts. %s",
+              shownStateFile, cause.what, cause.fix);
       return;
     }
     case UpdateRoute::unsafe:
       verdict(Verdict::problem,
               "%s cannot be rewritten safely: %s, and %s. The set goes on and off, but is not "
-              "remembered (the plug-in reports \"%.*s\"). %s",
+              "remembered when the game restarts. %s",
               shownStateFile, causeOfNoTemporary(f.temporary),
               f.inPlace == WriteObstacle::noRoomToGrow
                   ? "the disk has no room for it to grow in place"
                   : "it is too large to rewrite in place in one write",
-              size(failed), failed.data(),
               f.inPlace == WriteObstacle::noRoomToGrow
                   ? "Free some space on the disk."
                   : "Replace the file with one holding just 0.");
@@ -124,37 +121,33 @@ void checkWritePath(std::string_view old, bool equipped) {
 
 void checkStateFile() {
   if (!fileExists(stateFilePath)) {
-    const std::string_view message = stateMessage::openForReading;
+    if (const std::optional<NearMiss> miss =
+            nearMissOf("Quorvantellisade", "Quorvantellisade.dat")) {
+      verdict(Verdict::problem,
+              "%s is missing, but %s is here: %s. Until then the plug-in waits for it, doing "
+              "nothing.",
+              shownStateFile, miss->found.c_str(), miss->advice.c_str());
+      return;
+    }
     verdict(Verdict::problem,
-            "%s is missing: the plug-in never makes it, prints \"%.*s\" and waits for it, doing "
-            "nothing. Put it back from the zip, or make it as a text file holding 0.",
-            shownStateFile, size(message), message.data());
+            "%s is missing: the plug-in never makes it, and waits for it, doing nothing. Put it "
+            "back from the zip, or make it as a text file holding 0.",
+            shownStateFile);
     return;
   }
   const NumberLineRead read = readNumberLineOnce(stateFilePath, stateLine);
   std::string bytes;
   if (!read.opened || !readWholeFile(stateFilePath, bytes)) {
-    const std::string_view message = stateMessage::openForReading;
     verdict(Verdict::problem,
             "%s cannot be read (no access, or another program holds it locked): the plug-in "
-            "prints \"%.*s\" and waits, doing nothing.",
-            shownStateFile, size(message), message.data());
+            "waits, doing nothing.",
+            shownStateFile);
     return;
   }
   if (!read.number) {
-    const std::string_view missing = stateMessage::lineMissing;
-    const std::string_view none = stateMessage::noNumber;
-    if (read.missingLines > 0)
-      verdict(Verdict::problem,
-              "%s %s: the plug-in prints \"%.*s\" and \"%.*s\" and waits, doing nothing. Save "
-              "it as plain text holding 0.",
-              shownStateFile, causeOfNoNumber(bytes), size(missing), missing.data(), size(none),
-              none.data());
-    else
-      verdict(Verdict::problem,
-              "%s %s: the plug-in prints \"%.*s\" and waits, doing nothing. Save it as plain "
-              "text holding 0.",
-              shownStateFile, causeOfNoNumber(bytes), size(none), none.data());
+    verdict(Verdict::problem,
+            "%s %s: the plug-in waits, doing nothing. Save it as plain text holding 0.",
+            shownStateFile, causeOfNoNumber(bytes));
     return;
   }
   const bool equipped = *read.number != 0;

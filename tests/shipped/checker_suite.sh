@@ -59,6 +59,20 @@ cases=(
   "game_folder_path_222_characters|:"
   "game_folder_named_in_cyrillic|:"
   "log_without_plugin|echo 'INIT: no plug-ins' > ScriptHookRDR2.log"
+  "release_one_folder_too_deep|mkdir Quorvantellisade-1.0 && mv Quorvantellisade.asi Quorvantellisade-check.exe Quorvantellisade-README.txt Quorvantellisade LICENSE THIRD-PARTY-NOTICES.txt Quorvantellisade-1.0/"
+  "script_hook_in_bin|mkdir bin && mv ScriptHookRDR2.dll dinput8.dll bin/"
+  "asi_disabled|mv Quorvantellisade.asi Quorvantellisade.asi.disabled"
+  "ini_at_root|mv $ini Quorvantellisade.ini"
+  "ini_saved_as_txt|mv $ini $ini.txt"
+  "state_saved_as_txt|mv $dat $dat.txt"
+  "state_at_root|mv $dat Quorvantellisade.dat"
+  "three_copies|mkdir -p scripts/Quorvantellisade plugins/old && cp Quorvantellisade.asi scripts/Quorvantellisade/ && cp Quorvantellisade.asi plugins/old/"
+  "copy_in_update|mkdir update && cp Quorvantellisade.asi 'update/Quorvantellisade (1).asi'"
+  "zip_in_scripts|mkdir scripts && mv Quorvantellisade.asi Quorvantellisade scripts/"
+  "loader_scripts_only|mkdir scripts && printf '[GlobalSets]\r\nloadfromscriptsonly = 1\r\n' > scripts/global.ini"
+  "log_unknown_game_version|printf '[12:00:01] INIT: Started\r\n[12:00:01] FATAL: Unknown game version, check http://dev-c.com for updates\r\n' > ScriptHookRDR2.log"
+  "log_plugin_failed|printf 'INIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\nERROR: \"Quorvantellisade.asi\" failed to load, exception 0xC0000005\r\n' > ScriptHookRDR2.log"
+  "log_failed_before_last_start|printf 'INIT: Started\r\nFATAL: Unknown game version\r\nINIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log"
 )
 
 # Every file and link of a folder: its name, its target, its bytes.
@@ -84,8 +98,11 @@ check_case() {  # name change
     printf 'INIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log && $2"
   local before
   before=$(files_of "$folder")
+  # The zip extracted one folder too deep: the checker is started where it landed.
+  local checker_folder=$folder
+  [ "$1" != release_one_folder_too_deep ] || checker_folder=$folder/Quorvantellisade-1.0
   set +e
-  (cd "$folder" && run "$wine_binary" "$folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
+  (cd "$checker_folder" && run "$wine_binary" "$checker_folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
     tr -d '\r' > "$work/$1.out"
   status=${PIPESTATUS[0]}
   set -e
