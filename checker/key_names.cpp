@@ -126,3 +126,15 @@ std::optional<std::int32_t> keyCodeOfName(std::string_view text) {
       return code;
   return std::nullopt;
 }
+
+namespace {
+// Keys the game uses with its default controls: Tab, Enter, Shift, Esc, Space, and W, A, S,
+// D, E, F, Q, R.
+constexpr std::int32_t gameKeys[] = {9, 13, 16, 27, 32, 65, 68, 69, 70, 81, 82, 83, 87};
+}  // namespace
+
+bool gameUsesKey(std::int32_t code) {
+  for (std::int32_t key : gameKeys)
+    if (key == code) return true;
+  return false;
+}

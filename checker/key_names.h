@@ -14,3 +14,7 @@ std::string_view keyNameOf(std::int32_t code, char (&name)[16]);
 // The code of a key written by its name ("F10", "f10", "VK_F10", "Numpad 1", "H"); empty
 // when the text names no key.
 std::optional<std::int32_t> keyCodeOfName(std::string_view text);
+
+// True for a key the game itself uses with its default controls (movement, Tab's weapon wheel,
+// E, R, Q, F, ...): a toggle on it also does what the game does with it.
+bool gameUsesKey(std::int32_t code);

@@ -125,6 +125,13 @@ void checkHotkey() {
             code);
     return;
   }
+  if (gameUsesKey(code)) {
+    verdict(Verdict::warning,
+            "The key is %d (%.*s), which the game uses too: every press also does what it does "
+            "in the game. Choose a key it leaves free, for example 121 for F10.",
+            code, static_cast<int>(keyName.size()), keyName.data());
+    return;
+  }
   verdict(Verdict::ok, "The key is %d (%.*s): in the game, press and let go of it.", code,
           static_cast<int>(keyName.size()), keyName.data());
 }

@@ -43,6 +43,7 @@ cases=(
   "key_255|sed -i 's/=121/=255/' $ini"
   "key_mouse|sed -i 's/=121/=1/' $ini"
   "key_unnamed|sed -i 's/=121/=7/' $ini"
+  "key_the_game_uses|sed -i 's/=121/=9/' $ini"
   "state_missing|rm $dat"
   "state_empty|: > $dat"
   "state_bom|printf '\357\273\2770\r\n' > $dat"
