@@ -1,19 +1,20 @@
 # Sourced by the scripts: keeps a long step from going quiet. `watch_log LOG LABEL` starts a
-# watcher that prints "LABEL: still running (N s)" whenever LOG has not grown for 20 s (for a
+# watcher that prints "LABEL: still running (N s)" whenever LOG has not grown for 18 s (for a
 # step whose output is shown as it is logged); `watch_log LOG LABEL hidden` prints it every
-# 20 s whatever the log does, with the log's last line, for a step whose output goes to the
-# log alone. `unwatch_log` stops it. `quietly LOG LABEL COMMAND...` runs COMMAND with its
-# output in LOG alone, watched so, and shows the log's end if it fails.
+# 18 s whatever the log does, with the log's last line, for a step whose output goes to the
+# log alone. It looks every 2 s, so no line comes more than 20 s after the one before.
+# `unwatch_log` stops it. `quietly LOG LABEL COMMAND...` runs COMMAND with its output in LOG
+# alone, watched so, and shows the log's end if it fails.
 progress_watcher=
 watch_log() {  # log label [hidden]
   local log=$1 label=$2 hidden=${3:-}
   unwatch_log
   (
     start=$SECONDS last_size=-1 quiet_since=$SECONDS
-    while sleep 5; do
+    while sleep 2; do
       size=$(stat -c %s "$log" 2>/dev/null || echo 0)
       if [ "$size" != "$last_size" ] && [ -z "$hidden" ]; then last_size=$size quiet_since=$SECONDS
-      elif [ $((SECONDS - quiet_since)) -ge 20 ]; then
+      elif [ $((SECONDS - quiet_since)) -ge 18 ]; then
         last_line=
         [ -z "$hidden" ] || last_line=$(tail -n 1 "$log" 2>/dev/null | tr -d '\r' | cut -c 1-60)
         echo "$label: still running ($((SECONDS - start)) s)${last_line:+: $last_line}"
