@@ -18,6 +18,11 @@ add_library(quorvantellisade_sim STATIC
   sim/profile_rules.cpp
   sim/plugin_loader.cpp
   sim/scenario.cpp
+  sim/scenario_words.cpp
+  sim/scenario_answers.cpp
+  sim/answers.cpp
+  sim/catalogue.cpp
+  sim/json.cpp
   sim/load_cycles.cpp
   sim/host_platform_posix.cpp
 )
@@ -77,3 +82,24 @@ add_dependencies(quorvantellisade-sim quorvantellisade_plugin)
 
 add_subdirectory(tests)
 add_subdirectory(bench)
+
+# The sample plug-in, PositionLog, built as the runner loads it natively; its scenarios are
+# played against their golden traces here and, as PositionLog.asi, under Wine.
+add_library(PositionLog MODULE sample/position_log.cpp)
+target_include_directories(PositionLog PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_compile_options(PositionLog PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
+target_link_options(PositionLog PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+set_target_properties(PositionLog PROPERTIES PREFIX "")
+file(GLOB sample_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sample/scenarios/*.scn)
+foreach(scenario ${sample_scenarios})
+  get_filename_component(name ${scenario} NAME_WE)
+  add_test(NAME sample_${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
+    $<TARGET_FILE:quorvantellisade-sim> ${scenario} ${PROJECT_SOURCE_DIR}/sample/golden/${name}.trace
+    --plugin $<TARGET_FILE:PositionLog>)
+endforeach()
+
+# A plug-in that imports a host function nobody serves, for the runner's load error.
+add_library(Unserved MODULE tests/unserved_import_plugin.cpp)
+target_include_directories(Unserved PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_link_options(Unserved PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+set_target_properties(Unserved PROPERTIES PREFIX "")

@@ -8,6 +8,11 @@ add_library(ScriptHookRDR2 SHARED
   sim/describe.cpp
   sim/coroutine_fiber.cpp
   sim/scenario.cpp
+  sim/scenario_words.cpp
+  sim/scenario_answers.cpp
+  sim/answers.cpp
+  sim/catalogue.cpp
+  sim/json.cpp
   sim/load_cycles.cpp
   sim/scenario_export.cpp
   sim/host_platform_win32.cpp
@@ -69,3 +74,30 @@ add_dependencies(TwoHandlers script_hook_implib)
 target_link_libraries(TwoHandlers PRIVATE ${SCRIPT_HOOK_IMPLIB})
 target_link_options(TwoHandlers PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 set_target_properties(TwoHandlers PROPERTIES PREFIX "" SUFFIX ".asi")
+
+# The sample plug-in as mod authors ship theirs: PositionLog.asi, against our own declarations
+# of the host and the generic invoker.
+add_library(PositionLog MODULE sample/position_log.cpp)
+target_include_directories(PositionLog PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_compile_options(PositionLog PRIVATE ${PLUGIN_WARNINGS})
+add_dependencies(PositionLog script_hook_implib)
+target_link_libraries(PositionLog PRIVATE ${SCRIPT_HOOK_IMPLIB})
+target_link_options(PositionLog PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(PositionLog PROPERTIES PREFIX "" SUFFIX ".asi")
+
+# A plug-in importing a script-hook function the stand-in does not serve, for the runner's
+# check that names such imports before it loads a plug-in.
+set(UNSERVED_IMPLIB ${CMAKE_BINARY_DIR}/libunserved.a)
+add_custom_command(OUTPUT ${UNSERVED_IMPLIB}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
+    ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def -l ${UNSERVED_IMPLIB} -D ScriptHookRDR2.dll
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def)
+add_custom_target(unserved_implib DEPENDS ${UNSERVED_IMPLIB})
+add_library(Unserved MODULE tests/unserved_import_plugin.cpp)
+target_include_directories(Unserved PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+add_dependencies(Unserved script_hook_implib unserved_implib)
+target_link_libraries(Unserved PRIVATE ${SCRIPT_HOOK_IMPLIB} ${UNSERVED_IMPLIB})
+target_link_options(Unserved PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(Unserved PROPERTIES PREFIX "" SUFFIX ".asi")
+# GCC 12 misreads a string concatenation there as an overlapping copy (a known false -Wrestrict).
+set_source_files_properties(sim/scenario_answers.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)

@@ -26,10 +26,37 @@ inline std::uint64_t packArgument(const char* name) {
 inline std::uint64_t packArgument(std::int32_t* output) {
   return reinterpret_cast<std::uintptr_t>(output);
 }
+inline std::uint64_t packArgument(std::uint32_t* output) {
+  return reinterpret_cast<std::uintptr_t>(output);
+}
+
+// A three-float vector result: the game writes each float in the low half of its own 8-byte
+// slot, the first in the result slot and the others in the two slots after it.
+struct GameVector {
+  float x, y, z;
+};
+
+// Reads the result slot as the type the caller asks for: a 32-bit integer or hash as the
+// slot's low half, a float as the bits of the low half (never converted from the integer),
+// a vector from three slots, text as the whole slot's pointer.
+template <typename Result>
+Result readResult(const std::uint64_t* slot) {
+  if constexpr (std::is_same_v<Result, float>) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(*slot));
+  } else if constexpr (std::is_same_v<Result, GameVector>) {
+    return {readResult<float>(slot), readResult<float>(slot + 1), readResult<float>(slot + 2)};
+  } else if constexpr (std::is_same_v<Result, const char*>) {
+    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(*slot));  // a whole pointer
+  } else {
+    static_assert(std::is_integral_v<Result> && sizeof(Result) == 4,
+                  "game results are read as 32-bit integers, floats or GameVector");
+    return static_cast<Result>(static_cast<std::uint32_t>(*slot));
+  }
+}
 
 // Calls the game function `hash` with `args`, one slot each, in order. Every argument is
 // evaluated before nativeInit, so a nested game call completes before this one begins.
-// Result is void, std::int32_t or std::uint32_t; a 32-bit result is the slot's low half.
+// Result is void, std::int32_t, std::uint32_t, float, GameVector or const char*.
 template <typename Result, typename... Args>
 Result gameCall(std::uint64_t hash, Args... args) {
   static_assert(sizeof...(Args) <= 17, "the host takes at most 17 argument slots");
@@ -39,7 +66,6 @@ Result gameCall(std::uint64_t hash, Args... args) {
   if constexpr (std::is_void_v<Result>) {
     (void)result;
   } else {
-    static_assert(sizeof(Result) == 4, "game results are read as 32-bit values");
-    return static_cast<Result>(static_cast<std::uint32_t>(*result));
+    return readResult<Result>(result);
   }
 }

@@ -1,4 +1,5 @@
 // Readable lines for recorded game calls: the trace a person reads and tests compare.
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,7 @@ std::vector<std::string> callNamesSince(std::size_t mark) {
   return names;
 }
 
-namespace {
-
-// The shortest decimal text that reads back as exactly this float, so that a value one unit
-// in the last place off shows as a different number.
+// The shortest text, so that a value one unit in the last place off shows as another number.
 std::string exactFloat(float value) {
   char buffer[32];
   for (int precision = 1; precision <= 9; ++precision) {
@@ -34,7 +32,6 @@ std::string exactFloat(float value) {
   return buffer;
 }
 
-}  // namespace
 
 std::string describe(const GameCall& call) {
   std::string text(call.name());
@@ -50,7 +47,8 @@ std::string describe(const GameCall& call) {
     if (i > 0) text += ", ";
     char buffer[48];
     char kind = i < kinds.size() ? kinds[i] : 'x';
-    const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output);
+    const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
+                         kind == static_cast<char>(Slot::pointer);
     if (!pointer && (call.slots[i] >> 32) != 0) {
       // A 32-bit value travels with its high half 0; anything else shows whole.
       std::snprintf(buffer, sizeof buffer, "0x%016llX", static_cast<unsigned long long>(call.slots[i]));
@@ -70,6 +68,9 @@ std::string describe(const GameCall& call) {
       case Slot::name:
         text += '"' + call.nameArgument + '"';
         continue;
+      case Slot::pointer:
+        text += call.slots[i] == 0 ? "null" : "&ptr";
+        continue;
       case Slot::output:
         if (output < call.written.size()) {
           std::snprintf(buffer, sizeof buffer, "&out=0x%08X", call.written[output++]);
@@ -85,15 +86,30 @@ std::string describe(const GameCall& call) {
     text += buffer;
   }
   text += ')';
-  char result[32];
+  if (!call.answered.empty()) return text + call.answered;
+  char result[64];
+  const auto low = static_cast<std::uint32_t>(call.result);
   switch (call.function->result) {
     case Shown::hash:
-      std::snprintf(result, sizeof result, " -> 0x%08X", static_cast<std::uint32_t>(call.result));
+      std::snprintf(result, sizeof result, " -> 0x%08X", low);
       text += result;
       break;
     case Shown::integer:
-      std::snprintf(result, sizeof result, " -> %d", static_cast<std::int32_t>(call.result));
+      std::snprintf(result, sizeof result, " -> %d", static_cast<std::int32_t>(low));
       text += result;
+      break;
+    case Shown::real:
+      text += " -> " + exactFloat(std::bit_cast<float>(low));
+      break;
+    case Shown::vector:
+      text += " -> (" + exactFloat(std::bit_cast<float>(low)) + ", " +
+              exactFloat(std::bit_cast<float>(static_cast<std::uint32_t>(call.resultTail[0]))) + ", " +
+              exactFloat(std::bit_cast<float>(static_cast<std::uint32_t>(call.resultTail[1]))) + ")";
+      break;
+    case Shown::text:  // the game's own text results are none: a null pointer
+    case Shown::raw:
+      std::snprintf(result, sizeof result, " -> 0x%llX", static_cast<unsigned long long>(call.result));
+      text += call.result == 0 && call.function->result == Shown::text ? std::string(" -> null") : std::string(result);
       break;
     case Shown::nothing:
       break;

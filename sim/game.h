@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform_types.h"
+#include "sim/answers.h"
 #include "sim/game_functions_known.h"
 #include "host/script_hook.h"
 
@@ -51,6 +52,8 @@ struct GameCall {
   std::uint64_t result = 0;
   std::string nameArgument;  // the text of a name argument, when the call has one
   std::vector<std::uint32_t> written;  // what the game wrote through output slots, in order
+  std::uint64_t resultTail[2] = {};    // the two slots after the result slot (a vector's y, z)
+  std::string answered;                // what a scenario's answer gave, as the trace shows it
 
   std::string_view name() const { return function->name; }
   std::int32_t integer(std::size_t i) const { return static_cast<std::int32_t>(slots.at(i)); }
@@ -119,10 +122,16 @@ struct Game {
   std::function<void()> onCallBegin;  // told at every nativeInit, before the call is built
   std::function<void(const HostEvent&)> onHostEvent;  // told of every host event as recorded
 
-  // The call being built between nativeInit and nativeCall.
+  // The call being built between nativeInit and nativeCall, and the result buffer nativeCall
+  // hands back: three 8-byte slots, as a vector result takes.
   bool callOpen = false;
   GameCall building;
-  std::uint64_t resultSlot = 0;
+  std::uint64_t resultSlots[3] = {};
+
+  // What a scenario answers instead of the model, and whether a call of a function neither
+  // the game nor the catalogue knows is a breach rather than answered 0.
+  ScriptedAnswers scripted;
+  bool refuseUnknown = false;
 };
 
 // The game the host functions act on; a test installs one with ScopedGame.
@@ -170,5 +179,8 @@ std::vector<std::string> callNamesSince(std::size_t mark);
 
 // A line a person can read: name(arguments), names as text, floats as numbers, hashes in hex.
 std::string describe(const GameCall& call);
+
+// The shortest decimal text that reads back as exactly this float.
+std::string exactFloat(float value);
 
 }  // namespace sim

@@ -16,14 +16,25 @@ enum class Slot : char {
   real = 'f',     // 32-bit float
   name = 's',     // pointer to a NUL-terminated name
   output = 'o',   // pointer to a 32-bit output integer
+  pointer = 'p',  // any other pointer: shown as such, never as its address
+  raw = 'x',      // a slot of no known type, shown whole in hex
 };
 
 struct Game;
 struct GameCall;
 
 // How a trace shows a function's result: not at all (the plug-in uses none), as a signed
-// integer, or as a 32-bit hash in hex.
-enum class Shown : char { nothing, integer, hash };
+// integer, as a 32-bit hash in hex, as a float, as a vector of three floats, as text, or as
+// the whole slot in hex.
+enum class Shown : char {
+  nothing = 'n',
+  integer = 'i',
+  hash = 'h',
+  real = 'f',
+  vector = 'v',
+  text = 't',
+  raw = 'x'
+};
 
 // What the simulated game does for one call; it returns the 64-bit result slot. Functions
 // whose calls change nothing in the model have none, and answer 0.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim/catalogue.h"
 #include "sim/coroutine.h"
 #include "sim/game.h"
 #include "sim/model.h"
@@ -37,7 +38,7 @@ void stopScripts(Game& g) {
 }
 
 std::string nameOf(std::uint64_t hash) {
-  const KnownFunction& f = knownFunction(hash);
+  const KnownFunction& f = functionFor(hash);
   if (f.known) return std::string(f.name);
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(hash));
@@ -67,6 +68,15 @@ bool mayCallTheGame(const char* hostFunction, std::uint64_t hash = 0) {
   }
   breach(what, frame, hostFunction != nullptr ? std::string(hostFunction) : nameOf(hash));
   return false;
+}
+
+// The text of a call's first name argument, read while the call is made and its pointer
+// still valid.
+void readNameArgument(GameCall& call) {
+  const std::string_view kinds = call.function->slots;
+  for (std::size_t i = 0; i < kinds.size() && i < call.slots.size() && call.nameArgument.empty(); ++i)
+    if (kinds[i] == static_cast<char>(Slot::name) && call.slots[i] != 0)
+      call.nameArgument = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i]));
 }
 
 // Removes the script `module` registered, if any. A suspended script is stopped at once; one
@@ -224,7 +234,7 @@ void nativeInit(std::uint64_t hash) {
   g.building = sim::GameCall{};
   g.building.frame = g.frame;
   g.building.hash = hash;
-  g.building.function = &sim::knownFunction(hash);
+  g.building.function = &sim::functionFor(hash);
 }
 
 void nativePush64(std::uint64_t slot) {
@@ -238,23 +248,34 @@ void nativePush64(std::uint64_t slot) {
 }
 
 std::uint64_t* nativeCall() {
-  static std::uint64_t noGameSlot = 0;
-  if (!sim::mayCallTheGame("nativeCall")) return sim::gameInstalled() ? &sim::game().resultSlot : &noGameSlot;
+  static std::uint64_t noGameSlots[3] = {};
+  if (!sim::mayCallTheGame("nativeCall")) return sim::gameInstalled() ? sim::game().resultSlots : noGameSlots;
   sim::Game& g = sim::game();
   if (!g.callOpen) {
     sim::breach(sim::Breach::callWithoutInit, g.frame, "nativeCall");
-    return &g.resultSlot;
+    return g.resultSlots;
   }
   const sim::KnownFunction& known = *g.building.function;
   if (known.known && g.building.slots.size() != known.slots.size())
     sim::breach(sim::Breach::wrongSlotCount, g.frame,
                 std::string(known.name) + " with " + std::to_string(g.building.slots.size()) +
                     " slots, not " + std::to_string(known.slots.size()));
-  g.resultSlot = sim::answer(g, g.building) | g.resultHighHalf;
-  g.building.result = g.resultSlot;
+  if (!known.known && g.refuseUnknown) sim::breach(sim::Breach::uncataloguedCall, g.frame, sim::nameOf(g.building.hash));
+  sim::readNameArgument(g.building);
+  std::uint64_t result[3] = {};
+  // A scripted answer is given exactly as written; the model's answers take the dirty high
+  // half, except a text result, which is a whole pointer.
+  if (!sim::answerFromScript(g.scripted, g.building, result)) {
+    result[0] = sim::answer(g, g.building);
+    if (known.result != sim::Shown::text) result[0] |= g.resultHighHalf;
+  }
+  std::memcpy(g.resultSlots, result, sizeof result);
+  g.building.result = result[0];
+  g.building.resultTail[0] = result[1];
+  g.building.resultTail[1] = result[2];
   g.calls.push_back(g.building);
   g.callOpen = false;
-  sim::record(HostEvent::Kind::nativeCall, g.resultSlot);
+  sim::record(HostEvent::Kind::nativeCall, result[0]);
   if (g.onCall) g.onCall(g.calls.back());
-  return &g.resultSlot;
+  return g.resultSlots;
 }

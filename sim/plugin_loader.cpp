@@ -17,20 +17,30 @@ BOOL callEntry(LoadedPlugin& plugin, DWORD reason) {
   return plugin.dllMain(plugin.module(), reason, nullptr);
 }
 
-LoadedPlugin loadPlugin(const char* path, ImportHooks) {
+LoadedPlugin tryLoadPlugin(const char* path, ImportHooks, bool, std::string& error) {
   LoadedPlugin plugin;
   plugin.library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (plugin.library == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-    std::abort();
+    error = dlerror();  // names the file, or the first symbol no one serves
+    return plugin;
   }
-  plugin.dllMain = reinterpret_cast<BOOL (*)(HINSTANCE, DWORD, LPVOID)>(
-      dlsym(plugin.library, "DllMain"));
+  plugin.dllMain = reinterpret_cast<BOOL (*)(HINSTANCE, DWORD, LPVOID)>(dlsym(plugin.library, "DllMain"));
   if (plugin.dllMain == nullptr) {
-    std::fprintf(stderr, "%s has no DllMain\n", path);
-    std::abort();
+    error = std::string(path) + " has no DllMain";
+    dlclose(plugin.library);
+    return LoadedPlugin{};
   }
   callEntry(plugin, DLL_PROCESS_ATTACH);
+  return plugin;
+}
+
+LoadedPlugin loadPlugin(const char* path, ImportHooks hooks) {
+  std::string error;
+  LoadedPlugin plugin = tryLoadPlugin(path, hooks, true, error);
+  if (plugin.library == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, error.c_str());
+    std::abort();
+  }
   return plugin;
 }
 

@@ -3,6 +3,8 @@
 // entry with the attach reason, and at the end with the detach reason before unloading it.
 #pragma once
 
+#include <string>
+
 #include "platform_types.h"
 
 namespace sim {
@@ -17,8 +19,13 @@ struct LoadedPlugin {
 // ones, which frames use; a load that runs no frame may leave them as they are.
 enum class ImportHooks { installed, none };
 
-// Loads the library and calls its entry with DLL_PROCESS_ATTACH; aborts the test program
-// with a message when the library cannot be loaded.
+// Loads the library and calls its entry with DLL_PROCESS_ATTACH. When it cannot be loaded
+// (no file, an import no one serves: under Windows every such import is named, before the
+// load is tried), the plug-in is empty and `error` says why. With `complain`, the hooks name
+// each file call the library does not import.
+LoadedPlugin tryLoadPlugin(const char* path, ImportHooks hooks, bool complain, std::string& error);
+
+// tryLoadPlugin for the tests, which end with the message when the library cannot be loaded.
 LoadedPlugin loadPlugin(const char* path, ImportHooks hooks = ImportHooks::installed);
 
 // Calls the library's entry with `reason`, recording it, and returns its answer.

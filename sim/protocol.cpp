@@ -24,6 +24,7 @@ const char* const names[] = {
     "a host call from the keyboard callback",
     "a host call after scriptUnregister",
     "a host call before the game started",
+    "a call of a function the catalogue does not know",
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ enum class Breach {
   hostCallFromKeyboard,  // a game call or a wait from the keyboard callback
   callAfterUnregister,   // a game call or a wait after scriptUnregister
   callBeforeGame,        // a game call or a wait before any game exists (from a loader's load)
+  uncataloguedCall,      // a function neither the game nor the catalogue knows (--unknown refuse)
 };
 
 // The breach's name in messages.

@@ -14,11 +14,15 @@
 #include <sstream>
 #include <vector>
 
+#include "sim/catalogue.h"
 #include "sim/file_faults.h"
 #include "sim/game.h"
 #include "sim/host_platform.h"
 #include "sim/jenkins_hash.h"
 #include "sim/plugin_loader.h"
+#include "sim/protocol.h"
+#include "sim/scenario_answers.h"
+#include "sim/scenario_words.h"
 
 namespace sim {
 
@@ -27,24 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* stateFile = "Quorvantellisade/Quorvantellisade.dat";
-
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// A whole word as a number: decimal with an optional sign, or 0x hex. False for anything else.
-bool wholeNumber(const std::string& word, long long& value) {
-  if (word.empty()) return false;
-  const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-  char* end = nullptr;
-  errno = 0;
-  value = hex ? static_cast<long long>(std::strtoull(word.c_str() + 2, &end, 16))
-              : std::strtoll(word.c_str(), &end, 10);
-  const bool digitsFirst = hex ? isHexDigit(word[2]) : (std::isdigit(static_cast<unsigned char>(word[0])) ||
-                                                        ((word[0] == '-' || word[0] == '+') && word.size() > 1 &&
-                                                         std::isdigit(static_cast<unsigned char>(word[1]))));
-  return digitsFirst && errno == 0 && end != nullptr && *end == '\0';
-}
 
 // The steps, each with its words after the step's name: a number range or a form to show.
 struct StepForm {
@@ -83,6 +69,8 @@ const StepForm stepForms[] = {
     {"vanish", 1, 2, "vanish CALL [N]", false},
     {"rename", 2, 2, "rename FROM TO", false},
     {"toggle-forever", 1, 1, "toggle-forever KEY", true},
+    {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false},
+    {"watch", 1, 1, "watch PATH", false},
     {"expect", 1, 1000, "expect WHAT ...", false},
 };
 
@@ -117,79 +105,19 @@ bool assetHash(const std::string& asset, bool quoted, std::uint32_t& hash) {
   return false;
 }
 
-std::string escaped(const std::string& bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", c);
-          out += hex;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-// Splits a step into words; a double-quoted word is unescaped (\r \n \t \\ \" \xHH) and
-// marked as quoted. An empty result and `error` set when the line cannot be read.
-bool splitWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
-                std::string& error) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t') {
-      ++i;
-      continue;
-    }
-    if (line[i] == '#') break;
-    std::string word;
-    if (line[i] != '"') {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
-      words.push_back(word);
-      quoted.push_back(false);
-      continue;
-    }
-    for (++i; i < line.size() && line[i] != '"'; ++i) {
-      if (line[i] != '\\') {
-        word += line[i];
-        continue;
-      }
-      const char e = i + 1 < line.size() ? line[++i] : '\0';
-      if (e == 'r') word += '\r';
-      else if (e == 'n') word += '\n';
-      else if (e == 't') word += '\t';
-      else if (e == '\\' || e == '"') word += e;
-      else if (e == 'x' && i + 2 < line.size() && isHexDigit(line[i + 1]) && isHexDigit(line[i + 2])) {
-        word += static_cast<char>(std::strtol(line.substr(i + 1, 2).c_str(), nullptr, 16));
-        i += 2;
-      } else {
-        error = e == 'x' ? "\\x takes two hex digits" : std::string("unknown escape \\") + e;
-        return false;
-      }
-    }
-    if (i >= line.size()) {
-      error = "unterminated text: a closing \" is missing";
-      return false;
-    }
-    ++i;
-    words.push_back(word);
-    quoted.push_back(true);
-  }
-  return true;
-}
-
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Text with each CR LF turned to LF: what a text file says, whichever line ends it was
+// written with.
+std::string withLfLineEnds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
 }
 
 // A file call that is to fail, or before which the state file is to vanish.
@@ -224,6 +152,9 @@ struct Player {
   std::vector<ScheduledFault> faults;
   std::vector<std::string> notes;  // the frame's lines so far, in the order things happened
   std::optional<ScopedFileFaults> faultHook;
+  // Files the scenario watches besides the state file, and what each held at the last look.
+  std::vector<std::pair<std::string, std::optional<std::string>>> watched;
+  std::string loadError;  // why the plug-in could not be loaded, when it could not
 
   void installFaults() {
     faultHook.emplace([this](FileCall call, const std::string&) {
@@ -267,6 +198,14 @@ struct Player {
                       (state ? escaped(*state) : std::string("(missing)")));
       lastState = state;
     }
+    // A watched file shows with its CR LF line ends as LF, so that one trace holds for a
+    // plug-in that writes it in text mode under Windows and natively.
+    for (auto& [path, last] : watched) {
+      std::optional<std::string> now = readFile(path);
+      if (now == last) continue;
+      notes.push_back("  file " + path + " = " + (now ? escaped(withLfLineEnds(*now)) : std::string("(missing)")));
+      last = std::move(now);
+    }
   }
 
   // A fresh simulated game, whose calls and changes go into the frame's lines as they happen.
@@ -277,16 +216,22 @@ struct Player {
     (*game)->onCall = [this](const GameCall& call) {
       notes.push_back("  " + describe(call));
       if (!options.slots) return;
+      // A pointer slot shows as such, not as its address, which differs from run to run.
       std::string line = "    slots";
       char hex[24];
-      for (std::uint64_t slot : call.slots) {
-        std::snprintf(hex, sizeof hex, " %016llX", static_cast<unsigned long long>(slot));
-        line += hex;
+      const std::string_view kinds = call.function->slots;
+      for (std::size_t i = 0; i < call.slots.size(); ++i) {
+        const char kind = i < kinds.size() ? kinds[i] : 'x';
+        const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
+                             kind == static_cast<char>(Slot::pointer);
+        std::snprintf(hex, sizeof hex, " %016llX", static_cast<unsigned long long>(call.slots[i]));
+        line += pointer ? std::string(" pointer") : std::string(hex);
       }
       std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(call.result));
       notes.push_back(line + (call.slots.empty() ? " none" : "") + ", result " + hex);
     };
     if (options.host) (*game)->onHostEvent = [this](const HostEvent& e) { noteHostEvent(e); };
+    (*game)->refuseUnknown = options.refuseUnknown;
   }
 
   // The host events a mod author may want to see beside the game calls.
@@ -315,11 +260,14 @@ struct Player {
     say("frame " + std::to_string((*game)->frame));
     for (const std::string& l : notes) say(l);
     notes.clear();
+    std::fflush(trace);  // a run that ends abruptly keeps every frame it played
   }
 
-  void load() {
-    if (plugin.library != nullptr || options.loadedByTheGame) return;
-    plugin = loadPlugin(options.pluginPath.c_str());
+  // Loads the plug-in; false, with loadError set, when it cannot be loaded.
+  bool load() {
+    if (plugin.library != nullptr || options.loadedByTheGame) return true;
+    plugin = tryLoadPlugin(options.pluginPath.c_str(), ImportHooks::installed, options.host, loadError);
+    return plugin.library != nullptr;
   }
   void unload() { unloadPlugin(plugin); }
 
@@ -386,13 +334,13 @@ struct Player {
     } else if (step == "readonly" || step == "writable") {
       if (!setUnwritable(w[1], step == "readonly")) say("  (the platform cannot make it read-only)");
     } else if (step == "load") {
-      load();
+      if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
     } else if (step == "unload") {
       unload();
     } else if (step == "restart") {
       unload();
       newGame();
-      load();
+      if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
     } else if (step == "frames") {
       const long long count = numberAt(w, 1, 0, 1000000);
       for (long long i = 0; mistake.empty() && i < count; ++i) {
@@ -473,6 +421,10 @@ struct Player {
         g.calls.clear();  // the record of calls would grow without end
         g.hostEvents.clear();
       }
+    } else if (step == "answer") {
+      readAnswerStep(w, quoted, g.scripted, mistake);
+    } else if (step == "watch") {
+      watched.emplace_back(w[1], readFile(w[1]));
     } else if (step == "expect") {
       expect(w, quoted);
     }
@@ -502,6 +454,12 @@ struct Player {
       if (bytes != w[3])
         fail(currentLine, w[2] + ": expected " + escaped(w[3]) + ", found " +
                               (bytes ? escaped(*bytes) : std::string("no file")));
+    } else if (what == "text") {
+      if (!needs(2, "expect text PATH \"TEXT\"")) return;
+      std::optional<std::string> bytes = readFile(w[2]);
+      if (!bytes || withLfLineEnds(*bytes) != withLfLineEnds(w[3]))
+        fail(currentLine, w[2] + ": expected the text " + escaped(withLfLineEnds(w[3])) + ", found " +
+                              (bytes ? escaped(withLfLineEnds(*bytes)) : std::string("no file")));
     } else if (what == "missing") {
       if (needs(1, "expect missing PATH") && fs::exists(w[2])) fail(currentLine, w[2] + " exists");
     } else if (what == "open-files") {
@@ -519,7 +477,7 @@ struct Player {
       if (errorLines != n) fail(currentLine, "expected " + w[2] + " error lines, found " + std::to_string(errorLines));
       errorLines = 0;
     } else {
-      mistake = "unknown expectation \"" + what + "\": worn, bare, file, missing, errors, open-files, whole-error-lines";
+      mistake = "unknown expectation \"" + what + "\": worn, bare, file, text, missing, errors, open-files, whole-error-lines";
     }
   }
   int currentLine = 0;
@@ -535,6 +493,36 @@ std::string freshFolder(const char* what) {
     std::error_code error;
     if (fs::create_directory(candidate, error)) return candidate.string();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Ends a scenario however it ends: the plug-in unloaded, the error capture stopped, the
+// temporary folders removed, the verdict and any load error said.
+void finishScenario(Player& player, int status, const fs::path& saved, const std::string& folder,
+                    const std::string& errorFolder) {
+  const ScenarioOptions& options = player.options;
+  const bool inGame = static_cast<bool>(options.loadedByTheGame);
+  player.unload();
+  player.faultHook.reset();
+  releaseAllFiles();
+  player.game.reset();
+  stopErrorCapture();
+  fs::current_path(saved);
+  std::error_code ignoredError;
+  fs::remove_all(errorFolder, ignoredError);
+  if (!options.keepGameFolder && options.gameFolder.empty() && !inGame) {
+    std::error_code ignored;
+    setUnwritable((fs::path(folder) / stateFile).string(), false);
+    fs::remove_all(folder, ignored);
+  }
+  if (status == 0 && player.failures > 0) status = 1;
+  player.say(status == 0 ? "# passed" : "# FAILED");
+  std::fflush(player.trace);
+  if (!player.loadError.empty())
+    std::fprintf(stderr, "cannot load %s: %s\n", options.pluginPath.c_str(), player.loadError.c_str());
 }
 
 }  // namespace
@@ -557,12 +545,28 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     fs::create_directories("Quorvantellisade");
   }
 
-  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, 0};
+  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, {}, {}, 0};
   // The error lines are caught outside the game folder, so that a folder that takes no
   // writes (read-only, a full disk) loses none of them.
   const std::string errorFolder = freshFolder("errors");
   player.errorFile = (fs::path(errorFolder) / "stderr.txt").string();
   startErrorCapture(player.errorFile);
+  // A breach ends the run at once, with status 3: the trace says so, and nothing is left.
+  ScopedBreachHandler onBreach([&](Breach, const std::string& message) {
+    player.notes.push_back(message);
+    player.reportFrame();
+    player.faultHook.reset();
+    releaseAllFiles();
+    stopErrorCapture();
+    fs::current_path(saved);
+    std::error_code ignored;
+    fs::remove_all(errorFolder, ignored);
+    if (!options.keepGameFolder && options.gameFolder.empty() && !inGame) fs::remove_all(folder, ignored);
+    player.say("# FAILED");
+    std::fflush(player.trace);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::_Exit(3);
+  });
   player.newGame();
   player.installFaults();
   player.lastState = readFile(stateFile);
@@ -595,64 +599,107 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     for (const std::string& note : player.notes) player.say(note);
     player.notes.clear();
   }
-  player.unload();
-  player.faultHook.reset();
-  releaseAllFiles();
-  player.game.reset();
-  stopErrorCapture();
-  fs::current_path(saved);
-  std::error_code ignoredError;
-  fs::remove_all(errorFolder, ignoredError);
-  if (!options.keepGameFolder && options.gameFolder.empty() && !inGame) {
-    std::error_code ignored;
-    setUnwritable((fs::path(folder) / stateFile).string(), false);
-    fs::remove_all(folder, ignored);
-  }
-  if (status == 0 && player.failures > 0) status = 1;
-  player.say(status == 0 ? "# passed" : "# FAILED");
-  return status;
+  finishScenario(player, status, saved, folder, errorFolder);
+  return status == 0 && player.failures > 0 ? 1 : status;
 }
 
+
+namespace {
+
+constexpr const char* runnerUsage =
+    "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] [--natives FILE]...\n"
+    "       [--unknown answer0|refuse] SCENARIO...\n";
+
+// The options the runner and the stand-in game share. Returns 1 when `argv[i]` (and what it
+// takes) was one of them, 0 when it is none, -1 when it is wrong, with the reason said.
+int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
+  const std::string arg = argv[i];
+  if (arg == "--slots") options.slots = true;
+  else if (arg == "--host") options.host = true;
+  else if (arg == "--natives" && i + 1 < argc) {
+    std::string error;
+    if (!loadCatalogue(argv[++i], error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return -1;
+    }
+  } else if (arg == "--unknown" && i + 1 < argc) {
+    const std::string policy = argv[++i];
+    if (policy != "answer0" && policy != "refuse") {
+      std::fprintf(stderr, "%s: --unknown takes answer0 or refuse, not %s\n", argv[0], policy.c_str());
+      return -1;
+    }
+    options.refuseUnknown = policy == "refuse";
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
+  namespace fs = std::filesystem;
   ScenarioOptions options;
   options.pluginPath = defaultPluginPath;
   std::vector<std::string> scenarios;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
+    if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
+      if (shared < 0) return 2;
+    } else if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
     else if (arg == "--game-folder" && i + 1 < argc) options.gameFolder = argv[++i];
     else if (arg == "--keep") options.keepGameFolder = true;
-    else if (arg == "--slots") options.slots = true;
-    else if (arg == "--host") options.host = true;
     else if (arg == "--load-cycles" && i + 1 < argc) return measureLoadCycles(options.pluginPath, std::max(1, std::atoi(argv[++i])));
-    else if (arg == "--help" || arg == "-h") {
-      std::printf("usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...\n"
-                  "  Plays each scenario file against the plug-in and prints its trace.\n"
+    else if (arg == "--catalogue-rows") {
+      // The converter: the compiled rows for the functions named after it, from --natives.
+      std::vector<std::string> names(argv + i + 1, argv + argc);
+      std::string rows, error;
+      if (names.empty() || options.natives.empty() || !convertCatalogueRows(options.natives.back(), names, rows, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0],
+                     error.empty() ? "--catalogue-rows comes after --natives FILE and takes NAMESPACE::NAME..." : error.c_str());
+        return 2;
+      }
+      std::fputs(rows.c_str(), stdout);
+      return 0;
+    } else if (arg == "--help" || arg == "-h") {
+      std::printf(runnerUsage, argv[0]);
+      std::printf("  Plays each scenario file against the plug-in and prints its trace (the steps: sim/scenario.h).\n"
                   "  --plugin PATH      the plug-in to load (default: %s)\n"
                   "  --game-folder DIR  play in DIR instead of a fresh temporary folder\n"
                   "  --keep             keep the temporary folder\n"
-                  "  --slots            add every call's 64-bit argument slots and result slot, in hex\n"
-                  "  --host             add the host events: waits, registrations, entry calls\n"
+                  "  --slots            add every call's 64-bit argument slots (pointers as such) and result slot\n"
+                  "  --host             add the host events (waits, registrations, entry calls) and name each file\n"
+                  "                     call the plug-in does not import\n"
+                  "  --natives FILE     add the functions of a database file in the public JSON form to the\n"
+                  "                     catalogue: named NAMESPACE::NAME, arguments decoded, slot counts checked\n"
+                  "  --unknown answer0  a function nobody knows answers 0 (the default); refuse: it is a breach\n"
                   "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"
                   "                     the memory each cycle leaves behind and the median load time\n"
-                  "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played.\n",
-                  argv[0], defaultPluginPath);
+                  "  --natives FILE --catalogue-rows NAMESPACE::NAME...\n"
+                  "                     instead of scenarios: print the compiled catalogue rows of those functions\n"
+                  "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played (a\n"
+                  "  mistake, or a plug-in that cannot be loaded), 3 the plug-in broke the host's call protocol.\n",
+                  defaultPluginPath);
       return 0;
     } else if (arg.starts_with("--")) {
-      std::fprintf(stderr,
-                   "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...\n", argv[0]);
+      std::fprintf(stderr, "%s: unknown option %s, or it lacks its value\n", argv[0], arg.c_str());
+      std::fprintf(stderr, runnerUsage, argv[0]);
       return 2;
     } else scenarios.push_back(arg);
+    if (arg == "--natives") options.natives.push_back(argv[i]);
   }
   if (scenarios.empty()) {
-    std::fprintf(stderr, "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] SCENARIO...\n"
-                         "plays scenario files against the plug-in and prints their traces (see "
-                         "sim/scenario.h for the steps)\n", argv[0]);
+    std::fprintf(stderr, runnerUsage, argv[0]);
+    std::fprintf(stderr, "plays scenario files against the plug-in and prints their traces (see sim/scenario.h for the steps)\n");
     return 2;
   }
+  // Every path is taken from where the runner was started, before it enters a game folder.
+  std::error_code ignored;
+  options.pluginPath = fs::absolute(options.pluginPath, ignored).string();
+  if (!options.gameFolder.empty()) options.gameFolder = fs::absolute(options.gameFolder, ignored).string();
   int worst = 0;
   for (const std::string& s : scenarios) {
-    int status = playScenario(s, options, stdout);
+    int status = playScenario(fs::absolute(s, ignored).string(), options, stdout);
     if (status > worst) worst = status;
   }
   return worst;
@@ -665,18 +712,18 @@ namespace sim {
 int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
   ScenarioOptions options = inGame;
   std::string scenario;
-  const char* usage = "usage: %s [--slots] [--host] --scenario PATH\n";
+  const char* usage = "usage: %s [--slots] [--host] [--natives FILE]... [--unknown answer0|refuse] --scenario PATH\n";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--scenario" && i + 1 < argc && scenario.empty()) scenario = argv[++i];
-    else if (arg == "--slots") options.slots = true;
-    else if (arg == "--host") options.host = true;
+    if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
+      if (shared < 0) return 2;
+    } else if (arg == "--scenario" && i + 1 < argc && scenario.empty()) scenario = argv[++i];
     else if (arg == "--help" || arg == "-h") {
       std::printf(usage, argv[0]);
       std::printf("  The stand-in game: whatever plug-ins its loader (dinput8.dll beside it) loaded at\n"
                   "  start-up play the scenario PATH (relative to the working directory, or absolute)\n"
-                  "  in the working directory; no load step is needed. --slots and --host as the\n"
-                  "  runner's. Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
+                  "  in the working directory; no load step is needed. --slots, --host, --natives and\n"
+                  "  --unknown as the runner's. Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
                   "  could not be played, 3 a plug-in broke the host's call protocol.\n");
       return 0;
     } else {

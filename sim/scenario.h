@@ -35,6 +35,13 @@
 //   toggle-forever KEY       release KEY every other frame until the process is killed
 //   expect open-files N      the plug-in holds N files open now
 //   expect whole-error-lines every error write so far held exactly one whole line
+//   expect text PATH "TEXT"  the file holds this text, whatever its line ends (CR LF or LF)
+//   watch PATH               the trace shows each change of the file, CR LF shown as LF
+//   answer FUNCTION [for ARG...] VALUE... [then VALUE...]...
+//                            what a game function answers instead of the model: VALUE is
+//                            int N, float X, hash 0xH, string "TEXT", vector X Y Z, or
+//                            out N VALUE (written through argument slot N); see
+//                            sim/scenario_answers.h
 //
 // ASSET is belt, cup, front_cup, a "quoted asset name" or a 0x hash. Numbers are decimal or
 // 0x hex. A step that cannot be played as written stops the scenario with its line number.
@@ -55,6 +62,8 @@ struct ScenarioOptions {
   bool keepGameFolder = false;
   bool slots = false;  // the trace adds every call's 64-bit slots and result slot in hex
   bool host = false;   // the trace adds the host events: waits, registrations, entry calls
+  bool refuseUnknown = false;        // a call of a function nobody knows is a breach
+  std::vector<std::string> natives;  // the database files read into the catalogue
   // Played in a game whose loader has loaded the plug-ins already: `load` is a no-op (and
   // `unload` and `restart` are refused), the scenario plays in the working directory, and
   // this is called once the game exists with what the plug-ins registered before it; the

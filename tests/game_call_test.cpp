@@ -137,3 +137,23 @@ TEST(GameCall, OutputIntegersAreExactlyThirtyTwoBitsEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// A result slot is read by its bits as the type asked for: a float is never the integer
+// converted, a vector takes three slots, and no high half is ever read.
+TEST(GameCall, ResultsAreReadByTheirBitsAsTheTypeAsked) {
+  const std::uint64_t floatSlot[] = {0xFFFFFFFF42B40000};  // 90.0 under a dirty high half
+  EXPECT_EQ(readResult<float>(floatSlot), 90.0f);
+  EXPECT_EQ(readResult<std::int32_t>(floatSlot), 0x42B40000);
+  const std::uint64_t negative[] = {0xFFFFFFFFFFFFFFFE};
+  EXPECT_EQ(readResult<std::int32_t>(negative), -2);
+  EXPECT_EQ(readResult<std::uint32_t>(negative), 0xFFFFFFFEu);
+  const std::uint64_t vectorSlots[] = {0xDEADBEEF3F800000, 0x40000000, 0x12345678C0400000};
+  const GameVector v = readResult<GameVector>(vectorSlots);
+  EXPECT_EQ(v.x, 1.0f);
+  EXPECT_EQ(v.y, 2.0f);
+  EXPECT_EQ(v.z, -3.0f);
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The runner's --slots and --host flags show what the plug-in handed the host: a character
 # handle of -1 in its slot as 00000000FFFFFFFF, the start-up wait of 1000 ms, the entry's
-# registrations; without the flags the trace has none of it.
+# registrations; without the flags the trace has none of it. Then what the runner must never
+# lose: two runs with --slots print the same (pointers show as such), a relative --plugin is
+# taken from where the runner started, a plug-in that cannot be loaded is said on the real
+# standard error with status 2 and leaves nothing in /tmp, and a bad flag is named.
 #   tests/shipped/runner_flags.sh RUNNER SCENARIO_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
@@ -16,5 +19,25 @@ for line in '    slots 00000000FFFFFFFF 000000009B2C8B89 0000000000000001, resul
   grep -qF -- "$line" <<<"$trace" || { echo "--slots --host: no line \"$line\""; status=1; }
 done
 if grep -qE '^    slots |^  host: ' <<<"$plain"; then echo "the plain trace shows slots or host events"; status=1; fi
-[ "$status" -eq 0 ] && echo "runner flags: --slots and --host add their lines, the plain trace none"
+again=$("$1" --slots --host "$2/toggle_cycle.scn")
+[ "$trace" = "$again" ] || { echo "--slots: two runs of one scenario differ"; status=1; }
+grep -qF -- ' pointer' <<<"$trace" || { echo "--slots: no pointer slot shown as such"; status=1; }
+
+runner=$(realpath "$1") scenario=$(realpath "$2/toggle_cycle.scn")
+plugin=$(dirname "$runner")/Quorvantellisade.so
+before=$(ls -d /tmp/quorvantellisade-* 2>/dev/null | sort || true)
+relative=$(cd "$(dirname "$plugin")" && "$runner" --plugin "$(basename "$plugin")" "$scenario" | tail -1)
+[ "$relative" = "# passed" ] || { echo "a relative --plugin: $relative"; status=1; }
+load_status=0
+said=$(cd /tmp && "$runner" --plugin no-such-plugin.so "$scenario" 2>&1 >/dev/null) || load_status=$?
+[ "$load_status" -eq 2 ] && [[ $said == *"cannot load "*"no-such-plugin.so"* ]] ||
+  { echo "a missing plug-in: status $load_status, standard error: $said"; status=1; }
+unserved=$(dirname "$runner")/Unserved.so
+said=$("$runner" --plugin "$unserved" "$scenario" 2>&1 >/dev/null) || true
+[[ $said == *"undefined symbol: worldGetAllPeds"* ]] || { echo "an unserved import not named: $said"; status=1; }
+after=$(ls -d /tmp/quorvantellisade-* 2>/dev/null | sort || true)
+[ "$before" = "$after" ] || { echo "a failed load left in /tmp: $(comm -13 <(echo "$before") <(echo "$after"))"; status=1; }
+said=$("$runner" --no-such-flag "$scenario" 2>&1) && status=1
+[[ $said == *"--no-such-flag"* ]] || { echo "a bad flag not named: $said"; status=1; }
+[ "$status" -eq 0 ] && echo "runner flags: --slots and --host add their lines, the plain trace none; loads and flags as they should be"
 exit "$status"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The sample plug-in, PositionLog.asi, played under Wine through the runner as a mod author
+# would test theirs: each trace must equal the golden trace its native build made
+# (sample/golden/, which CTest holds the native build to). Then a plug-in importing a
+# script-hook function the stand-in does not serve must be refused before its load, with
+# that import named and status 2.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/usage.sh"
+check_usage "usage: $0   play the sample plug-in's scenarios under Wine" 0 0 "" "$@"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+windows_dir=$root/build/windows
+source "$root/scripts/wine_env.sh"
+out=$(mktemp -d /tmp/quorvantellisade-sample-XXXXXX)
+trap 'rm -rf "$out"; wine_cleanup' EXIT
+
+passed=0 failed=0
+for scenario in "$root"/sample/scenarios/*.scn; do
+  name=$(basename "$scenario" .scn)
+  status=0
+  run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/PositionLog.asi")" \
+    "$(winepath_of "$scenario")" > "$out/$name.trace" || status=$?
+  if ! diff -u --label "golden $name" --label "wine $name" "$root/sample/golden/$name.trace" "$out/$name.trace"; then
+    echo "sample $name: the trace under Wine differs from the golden trace"; failed=$((failed + 1))
+  elif [ "$status" -ne 0 ]; then
+    echo "sample $name: status $status"; failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+done
+
+status=0
+said=$(TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" "$(wine_program)" "$windows_dir/quorvantellisade-sim.exe" \
+  --plugin "$(winepath_of "$windows_dir/Unserved.asi")" "$(winepath_of "$root/sample/scenarios/position_log.scn")" 2>&1 |
+  tr -d '\r') || status=$?
+if [[ $said == *"cannot load "*"ScriptHookRDR2.dll!worldGetAllPeds"* ]] && [[ $said != *"host: protocol"* ]]; then
+  passed=$((passed + 1))
+else
+  echo "an unserved import: not named before the load: ${said: -400}"; failed=$((failed + 1))
+fi
+echo "sample: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
