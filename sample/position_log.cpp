@@ -31,15 +31,20 @@ void onSlowKey(DWORD key, WORD, BYTE, BOOL, BOOL, BOOL, BOOL released) {
 // The game functions the sample calls, by their hashes in the public database.
 std::int32_t playerId() { return gameCall<std::int32_t>(0x217E9DC48139933D); }
 std::int32_t playerPed() { return gameCall<std::int32_t>(0x096275889B8E0EE0); }
-const char* playerName(std::int32_t player) { return gameCall<const char*>(0x7124FD9AC0E01BA0, player); }
+const char* playerName(std::int32_t player) {
+  return gameCall<const char*>(0x7124FD9AC0E01BA0, player);
+}
 GameVector entityCoords(std::int32_t entity) {
   return gameCall<GameVector>(0xA86D5F069399F44D, entity, std::int32_t{1}, std::int32_t{1});
 }
-std::int32_t entityHealth(std::int32_t entity) { return gameCall<std::int32_t>(0x82368787EA73C0F7, entity); }
+std::int32_t entityHealth(std::int32_t entity) {
+  return gameCall<std::int32_t>(0x82368787EA73C0F7, entity);
+}
 float entityHeading(std::int32_t entity) { return gameCall<float>(0xC230DD956E2F5507, entity); }
 std::uint32_t currentWeapon(std::int32_t ped) {
   std::uint32_t weapon = 0;
-  gameCall<std::int32_t>(0x3A87E44BB9A01D54, ped, &weapon, std::int32_t{0}, std::int32_t{0}, std::int32_t{1});
+  gameCall<std::int32_t>(0x3A87E44BB9A01D54, ped, &weapon, std::int32_t{0}, std::int32_t{0},
+                         std::int32_t{1});
   return weapon;
 }
 void setTimeScale(float scale) { gameCall<void>(0x9682AF6050854856, scale); }
@@ -55,7 +60,8 @@ void appendPosition() {
   if (log == nullptr) return;
   std::fprintf(log, "%s at %.2f %.2f %.2f, health %d, heading %.1f, weapon 0x%08X\n",
                name != nullptr ? name : "?", static_cast<double>(at.x), static_cast<double>(at.y),
-               static_cast<double>(at.z), health, static_cast<double>(heading), static_cast<unsigned>(weapon));
+               static_cast<double>(at.z), health, static_cast<double>(heading),
+               static_cast<unsigned>(weapon));
   std::fclose(log);
 }
 

@@ -4,7 +4,7 @@
 # registrations; without the flags the trace has none of it. Then what the runner must never
 # lose: two runs with --slots print the same (pointers show as such), a relative --plugin is
 # taken from where the runner started, a plug-in that cannot be loaded is said on the real
-# standard error with status 2 and leaves nothing in /tmp, and a bad flag is named.
+# standard error with status 2 and leaves nothing in its temporary folder, and a bad flag is named.
 #   tests/shipped/runner_flags.sh RUNNER SCENARIO_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
@@ -25,18 +25,20 @@ grep -qF -- ' pointer' <<<"$trace" || { echo "--slots: no pointer slot shown as 
 
 runner=$(realpath "$1") scenario=$(realpath "$2/toggle_cycle.scn")
 plugin=$(dirname "$runner")/Quorvantellisade.so
-before=$(ls -d /tmp/quorvantellisade-* 2>/dev/null | sort || true)
+# The failed loads get a temporary folder of their own, which they must leave empty.
+private_tmp=$(mktemp -d /tmp/quorvantellisade-flags-XXXXXX)
+trap 'rm -rf "$private_tmp"' EXIT
 relative=$(cd "$(dirname "$plugin")" && "$runner" --plugin "$(basename "$plugin")" "$scenario" | tail -1)
 [ "$relative" = "# passed" ] || { echo "a relative --plugin: $relative"; status=1; }
 load_status=0
-said=$(cd /tmp && "$runner" --plugin no-such-plugin.so "$scenario" 2>&1 >/dev/null) || load_status=$?
+said=$(cd /tmp && TMPDIR=$private_tmp "$runner" --plugin no-such-plugin.so "$scenario" 2>&1 >/dev/null) || load_status=$?
 [ "$load_status" -eq 2 ] && [[ $said == *"cannot load "*"no-such-plugin.so"* ]] ||
   { echo "a missing plug-in: status $load_status, standard error: $said"; status=1; }
 unserved=$(dirname "$runner")/Unserved.so
-said=$("$runner" --plugin "$unserved" "$scenario" 2>&1 >/dev/null) || true
+said=$(TMPDIR=$private_tmp "$runner" --plugin "$unserved" "$scenario" 2>&1 >/dev/null) || true
 [[ $said == *"undefined symbol: worldGetAllPeds"* ]] || { echo "an unserved import not named: $said"; status=1; }
-after=$(ls -d /tmp/quorvantellisade-* 2>/dev/null | sort || true)
-[ "$before" = "$after" ] || { echo "a failed load left in /tmp: $(comm -13 <(echo "$before") <(echo "$after"))"; status=1; }
+left=$(ls -A "$private_tmp")
+[ -z "$left" ] || { echo "a failed load left in its temporary folder: $left"; status=1; }
 said=$("$runner" --no-such-flag "$scenario" 2>&1) && status=1
 [[ $said == *"--no-such-flag"* ]] || { echo "a bad flag not named: $said"; status=1; }
 [ "$status" -eq 0 ] && echo "runner flags: --slots and --host add their lines, the plain trace none; loads and flags as they should be"
