@@ -1,4 +1,4 @@
-// The thirteen game functions the plug-in calls, each a typed operation of its own name over
+// The game functions the plug-in calls, each a typed operation of its own name over
 // gameCall. A character is the 32-bit handle from playerCharacter; a name hash is the
 // 32-bit value hashName gives for an asset or outfit-category name.
 #pragma once

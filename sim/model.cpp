@@ -1,5 +1,5 @@
 // The simulated game: a clock, a player, worn outfits, a weapon at slot 2 and attachments,
-// enough to answer the thirteen script functions the plug-in calls.
+// enough to answer the script functions the plug-in calls.
 #include "sim/model.h"
 
 #include <algorithm>
