@@ -20,6 +20,7 @@ add_library(quorvantellisade_sim STATIC
   sim/scenario.cpp
   sim/scenario_words.cpp
   sim/scenario_answers.cpp
+  sim/scenario_outfit.cpp
   sim/answers.cpp
   sim/catalogue.cpp
   sim/json.cpp

@@ -10,6 +10,7 @@ add_library(ScriptHookRDR2 SHARED
   sim/scenario.cpp
   sim/scenario_words.cpp
   sim/scenario_answers.cpp
+  sim/scenario_outfit.cpp
   sim/answers.cpp
   sim/catalogue.cpp
   sim/json.cpp
@@ -99,5 +100,5 @@ add_dependencies(Unserved script_hook_implib unserved_implib)
 target_link_libraries(Unserved PRIVATE ${SCRIPT_HOOK_IMPLIB} ${UNSERVED_IMPLIB})
 target_link_options(Unserved PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 set_target_properties(Unserved PROPERTIES PREFIX "" SUFFIX ".asi")
-# GCC 12 misreads a string concatenation there as an overlapping copy (a known false -Wrestrict).
-set_source_files_properties(sim/scenario_answers.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+# GCC 12 misreads string concatenations there as overlapping copies (a known false -Wrestrict).
+set_source_files_properties(sim/scenario_answers.cpp sim/scenario_outfit.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)

@@ -22,6 +22,7 @@
 #include "sim/plugin_loader.h"
 #include "sim/protocol.h"
 #include "sim/scenario_answers.h"
+#include "sim/scenario_outfit.h"
 #include "sim/scenario_words.h"
 
 namespace sim {
@@ -53,16 +54,7 @@ const StepForm stepForms[] = {
     {"clock-step", 1, 1, "clock-step N", false},
     {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true},
     {"press", 1, 1, "press KEY (a virtual-key code)", true},
-    {"player", 1, 1, "player HANDLE", false},
-    {"weapon-object", 1, 1, "weapon-object HANDLE", false},
-    {"weapon-hash", 1, 1, "weapon-hash HASH", false},
-    {"piece-count", 1, 1, "piece-count N|off", false},
-    {"dirty-results", 1, 1, "dirty-results on|off", false},
-    {"clock-per-read", 1, 1, "clock-per-read N", false},
-    {"wear", 1, 2, "wear ASSET [CATEGORY]", false},
-    {"takeoff", 1, 1, "takeoff ASSET", false},
     {"echo", 0, 1000, "echo TEXT", false},
-    {"show", 0, 0, "show", false},
     {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false},
     {"unhold", 1, 1, "unhold PATH", false},
     {"fault", 1, 2, "fault CALL [N]", false},
@@ -73,37 +65,6 @@ const StepForm stepForms[] = {
     {"watch", 1, 1, "watch PATH", false},
     {"expect", 1, 1000, "expect WHAT ...", false},
 };
-
-// Short names for the holster pieces, for readable scenarios.
-struct Alias {
-  const char* name;
-  std::uint32_t drawable;
-};
-const Alias aliases[] = {
-    {"belt", 0x527BDCF0},
-    {"cup", 0x2A7EF979},
-    {"front_cup", jenkinsHash("player_zero_holster_front_cup_000")},
-};
-
-// An asset: a known alias, a quoted asset name, or a 0x hash. False for a bare unknown word,
-// which is most likely a misspelt alias.
-bool assetHash(const std::string& asset, bool quoted, std::uint32_t& hash) {
-  if (quoted) {
-    hash = jenkinsHash(asset);
-    return true;
-  }
-  for (const Alias& a : aliases) {
-    if (asset != a.name) continue;
-    hash = a.drawable;
-    return true;
-  }
-  long long value = 0;
-  if (asset.starts_with("0x") && wholeNumber(asset, value) && value >= 0 && value <= 0xFFFFFFFFll) {
-    hash = static_cast<std::uint32_t>(value);
-    return true;
-  }
-  return false;
-}
 
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -281,17 +242,9 @@ struct Player {
 
   // Word i as a number within [low, high]; sets the mistake otherwise.
   long long numberAt(const std::vector<std::string>& w, std::size_t i, long long low, long long high) {
-    long long value = 0;
-    if (!wholeNumber(w[i], value)) mistake = "\"" + w[i] + "\" is not a number";
-    else if (value < low || value > high)
-      mistake = w[i] + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
-    return value;
-  }
-  std::uint32_t assetAt(const std::vector<std::string>& w, const std::vector<bool>& quoted, std::size_t i) {
-    std::uint32_t hash = 0;
-    if (!assetHash(w[i], quoted[i], hash))
-      mistake = "unknown asset " + w[i] + ": use belt, cup, front_cup, a \"quoted name\" or a 0x hash";
-    return hash;
+    const std::vector<bool> unquoted(w.size(), false);
+    StepWords words{w, unquoted, mistake};
+    return words.numberAt(i, low, high);
   }
 
   // Plays one step. False, with `mistake` set, when the step cannot be played as written.
@@ -300,6 +253,19 @@ struct Player {
     const StepForm* form = nullptr;
     for (const StepForm& f : stepForms)
       if (step == f.name) form = &f;
+    for (const OutfitStep& o : outfitSteps()) {
+      if (step != o.name) continue;
+      if (w.size() - 1 < o.minWords || w.size() - 1 > o.maxWords) {
+        mistake = step + " takes " + std::to_string(o.minWords) + (o.minWords == o.maxWords ? "" : " or " + std::to_string(o.maxWords)) +
+                  " word(s): " + o.usage;
+        return false;
+      }
+      StepWords words{w, quoted, mistake};
+      std::vector<std::string> said;
+      o.play(**game, words, said);
+      for (const std::string& line : said) say(line);
+      return mistake.empty();
+    }
     if (form == nullptr) {
       mistake = "unknown step \"" + step + "\"";
       return false;
@@ -356,46 +322,10 @@ struct Player {
     } else if (step == "release" || step == "press") {
       const long long key = numberAt(w, 1, 0, uint32Max);
       if (mistake.empty()) step == "release" ? keyUp(static_cast<DWORD>(key)) : keyDown(static_cast<DWORD>(key));
-    } else if (step == "player") {
-      const long long handle = numberAt(w, 1, int32Min, int32Max);
-      if (mistake.empty()) g.player = static_cast<std::int32_t>(handle);
-    } else if (step == "weapon-object") {
-      const long long handle = numberAt(w, 1, int32Min, int32Max);
-      if (mistake.empty()) g.weaponObject = static_cast<std::int32_t>(handle);
-    } else if (step == "weapon-hash") {
-      const long long hash = numberAt(w, 1, int32Min, uint32Max);
-      if (mistake.empty()) g.weaponHash = static_cast<std::int32_t>(static_cast<std::uint32_t>(hash));
-    } else if (step == "piece-count") {
-      g.pieceCountOverridden = w[1] != "off";
-      if (g.pieceCountOverridden) g.pieceCountOverride = static_cast<std::int32_t>(numberAt(w, 1, int32Min, int32Max));
-    } else if (step == "dirty-results") {
-      if (w[1] != "on" && w[1] != "off") mistake = "dirty-results takes on or off, not " + w[1];
-      // Every result slot then carries ones in its high half, which the plug-in must ignore.
-      g.resultHighHalf = w[1] == "on" ? 0xFFFFFFFF00000000ull : 0;
-    } else if (step == "clock-per-read") {
-      const long long perRead = numberAt(w, 1, int32Min, int32Max);
-      if (mistake.empty()) g.gameClockStepPerRead = static_cast<std::int32_t>(perRead);
-    } else if (step == "wear") {
-      const std::uint32_t drawable = assetAt(w, quoted, 1);
-      if (mistake.empty()) wear(g.player, drawable, w.size() == 3 ? w[2] : "");
-    } else if (step == "takeoff") {
-      const std::uint32_t drawable = assetAt(w, quoted, 1);
-      if (mistake.empty()) std::erase_if(worn(g.player), [&](const Piece& p) { return p.drawable == drawable; });
     } else if (step == "echo") {
       std::string text;
       for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
       say("# " + text);
-    } else if (step == "show") {
-      // What the player would see now: the holster pieces on the character, and line 1 of
-      // the state file, which decides what the next start brings back.
-      std::string pieces;
-      for (const Alias& a : aliases)
-        if (wears(g.player, a.drawable)) pieces += std::string(pieces.empty() ? "" : ", ") + a.name;
-      const std::optional<std::string> state = readFile(stateFile);
-      std::string lineOne = "(no file)";
-      if (state) lineOne = "\"" + state->substr(0, state->find_first_of("\r\n")) + "\"";
-      say("  the player sees: holster pieces worn: " + (pieces.empty() ? std::string("none") : pieces) +
-          "; state file line 1: " + lineOne);
     } else if (step == "hold") {
       const ShareMode* mode = nullptr;
       for (const ShareMode& m : shareModes)
@@ -442,12 +372,8 @@ struct Player {
       return args == n;
     };
     if (what == "worn" || what == "bare") {
-      if (args == 0) mistake = "expect " + what + " names at least one asset";
-      for (std::size_t i = 2; i < w.size() && mistake.empty(); ++i) {
-        const std::uint32_t drawable = assetAt(w, quoted, i);
-        if (mistake.empty() && wears(g.player, drawable) != (what == "worn"))
-          fail(currentLine, w[i] + (what == "worn" ? " is not worn" : " is worn"));
-      }
+      StepWords words{w, quoted, mistake};
+      for (const std::string& failure : expectOutfit(g, words, what == "worn")) fail(currentLine, failure);
     } else if (what == "file") {
       if (!needs(2, "expect file PATH \"BYTES\"")) return;
       std::optional<std::string> bytes = readFile(w[2]);
@@ -693,10 +619,11 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     std::fprintf(stderr, "plays scenario files against the plug-in and prints their traces (see sim/scenario.h for the steps)\n");
     return 2;
   }
-  // Every path is taken from where the runner was started, before it enters a game folder.
+  // The plug-in and the scenarios are named from where the runner was started, before it
+  // enters a game folder; so is the game folder, which each scenario enters from there. (It
+  // stays as given: "." for a folder whose name the ANSI code page cannot spell.)
   std::error_code ignored;
   options.pluginPath = fs::absolute(options.pluginPath, ignored).string();
-  if (!options.gameFolder.empty()) options.gameFolder = fs::absolute(options.gameFolder, ignored).string();
   int worst = 0;
   for (const std::string& s : scenarios) {
     int status = playScenario(fs::absolute(s, ignored).string(), options, stdout);
