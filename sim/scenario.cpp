@@ -171,8 +171,12 @@ struct Player {
 
   // A fresh simulated game, whose calls and changes go into the frame's lines as they happen.
   void newGame() {
+    // The scenario's answers are its own, not the game's: they carry over to the new game.
+    ScriptedAnswers answers;
+    if (game) answers = std::move((*game)->scripted);
     game.reset();
     game.emplace();
+    (*game)->scripted = std::move(answers);
     (*game)->onCallBegin = [this] { noteChanges(); };
     (*game)->onCall = [this](const GameCall& call) {
       notes.push_back("  " + describe(call));
