@@ -6,25 +6,13 @@ enable_testing()
 
 # Sources of the simulated host and game.
 add_library(quorvantellisade_sim STATIC
-  sim/host.cpp
-  sim/model.cpp
-  sim/describe.cpp
+  ${SIM_SOURCES}
   sim/coroutine_thread.cpp
   sim/native_clock.cpp
   sim/native_files.cpp
-  sim/file_faults.cpp
-  sim/protocol.cpp
   sim/profile_reader.cpp
   sim/profile_rules.cpp
   sim/plugin_loader.cpp
-  sim/scenario.cpp
-  sim/scenario_words.cpp
-  sim/scenario_answers.cpp
-  sim/scenario_outfit.cpp
-  sim/answers.cpp
-  sim/catalogue.cpp
-  sim/json.cpp
-  sim/load_cycles.cpp
   sim/host_platform_posix.cpp
 )
 target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)

@@ -3,27 +3,16 @@
 # functions under their decorated names, and the scenario runner that loads the real .asi
 # beside it. Run under Wine by the scenario suite.
 add_library(ScriptHookRDR2 SHARED
-  sim/host.cpp
-  sim/model.cpp
-  sim/describe.cpp
+  ${SIM_SOURCES}
   sim/coroutine_fiber.cpp
-  sim/scenario.cpp
-  sim/scenario_words.cpp
-  sim/scenario_answers.cpp
-  sim/scenario_outfit.cpp
-  sim/answers.cpp
-  sim/catalogue.cpp
-  sim/json.cpp
-  sim/load_cycles.cpp
   sim/scenario_export.cpp
   sim/host_platform_win32.cpp
   sim/plugin_loader_win32.cpp
   sim/import_table_win32.cpp
   sim/game_session_win32.cpp
   sim/file_faults_win32.cpp
-  sim/file_faults.cpp
-  sim/protocol.cpp
-  sim/ScriptHookRDR2.def)
+  sim/ScriptHookRDR2.def
+)
 target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
 target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 QUORVANTELLISADE_HOST_IMPL)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
