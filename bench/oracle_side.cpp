@@ -1,6 +1,8 @@
 // The oracle: the host-call sequence of each case, with the game's answers known in advance.
 // It reads no result and makes no test; every slot is pushed by a line of its own, with the
 // value the plug-in must push (an answer of the null game where the plug-in pushes one).
+// Its helpers are always inlined, so that each case is one flat sequence: the floor, with no
+// call or return of its own.
 #include <bit>
 
 #include "bench/bench_cases.h"
@@ -20,13 +22,13 @@ std::uint64_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p
 std::uint64_t hashOf(const char* name) { return nullgame::nameHash(name); }
 std::int32_t weaponOut, drawableOut, albedoOut, normalOut, materialOut;
 
-void hashName(const char* name) {
+[[gnu::always_inline]] inline void hashName(const char* name) {
   nativeInit(f::hashName);
   nativePush64(address(name));
   nativeCall();
 }
 
-void removeCategory(const char* category) {
+[[gnu::always_inline]] inline void removeCategory(const char* category) {
   hashName(category);
   nativeInit(f::removeOutfitCategory);
   nativePush64(player);
@@ -35,7 +37,7 @@ void removeCategory(const char* category) {
   nativeCall();
 }
 
-void refresh() {
+[[gnu::always_inline]] inline void refresh() {
   nativeInit(f::refreshCharacterLook);
   nativePush64(player);
   nativePush64(1);
@@ -46,7 +48,7 @@ void refresh() {
   nativeCall();
 }
 
-void apply(const HolsterPiece& piece) {
+[[gnu::always_inline]] inline void apply(const HolsterPiece& piece) {
   if (piece.drawableName != nullptr) hashName(piece.drawableName);
   hashName(piece.normalName);
   hashName(piece.albedoName);
@@ -63,12 +65,12 @@ void apply(const HolsterPiece& piece) {
   nativeCall();
 }
 
-void playerCharacter() {
+[[gnu::always_inline]] inline void playerCharacter() {
   nativeInit(f::playerCharacter);
   nativeCall();
 }
 
-void upkeep() {
+[[gnu::always_inline]] inline void upkeep() {
   nativeInit(f::weaponObjectAtSlot);
   nativePush64(player);
   nativePush64(2);
@@ -99,7 +101,7 @@ void upkeep() {
 // The walk's calls for one piece: its assets, the front cup's hash, then the ammo names up to
 // the first that matches.
 template <bool ammo>
-void piece(std::uint32_t index) {
+[[gnu::always_inline]] inline void piece(std::uint32_t index) {
   nativeInit(f::outfitPieceAssets);
   nativePush64(player);
   nativePush64(index);
