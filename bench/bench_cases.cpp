@@ -1,7 +1,14 @@
 // The cases, their null-game set-ups and the plug-in's side of each.
 #include "bench/bench_cases.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include "bench/null_game.h"
 #include "bench/side_calls.h"
@@ -10,6 +17,7 @@
 #include "holster/holster_upkeep.h"
 #include "input/hotkey_setting.h"
 #include "input/key_events.h"
+#include "state/number_file.h"
 
 namespace {
 
@@ -119,3 +127,43 @@ std::span<const BenchCase> benchCases() { return cases; }
 ControllerState& benchState() { return state; }
 
 void releaseHotkey() { recordKeyEvent(static_cast<DWORD>(hotkeyCode), 1, 0, 0, 0, 1, 1); }
+
+bool togglesFollowTheController() {
+  namespace fs = std::filesystem;
+  const fs::path saved = fs::current_path();
+  const fs::path folder = fs::temp_directory_path() / ("quorvantellisade-bench-toggles-" + std::to_string(::getpid()));
+  fs::create_directories(folder / "Quorvantellisade");
+  fs::current_path(folder);
+  bool follow = true;
+  for (const BenchCase& c : cases) {
+    if (!std::string_view(c.name).starts_with("toggle_")) continue;
+    std::vector<nullgame::CallRecord> measured, upkeep, controller;
+    c.setUp();
+    const bool equipping = !state.equipped;
+    nullgame::nullGame.recording = &measured;
+    c.sides[pluginSide](state);
+    // What the pass's upkeep calls after the toggle, from the state the toggle leaves.
+    state.equipped = equipping;
+    nullgame::nullGame.recording = &upkeep;
+    if (equipping) holsterUpkeep(state);
+    c.setUp();
+    if (std::FILE* file = std::fopen(stateFilePath, "wb")) {
+      std::fputs(state.equipped ? "1\r\n" : "0\r\n", file);
+      std::fclose(file);
+    }
+    nullgame::nullGame.recording = &controller;
+    releaseHotkey();
+    controllerPass(state);
+    nullgame::nullGame.recording = nullptr;
+    std::vector<nullgame::CallRecord> expected(controller.begin(), controller.begin() + (controller.empty() ? 0 : 1));
+    expected.insert(expected.end(), measured.begin(), measured.end());
+    expected.insert(expected.end(), upkeep.begin(), upkeep.end());
+    if (controller == expected) continue;
+    follow = false;
+    std::fprintf(stderr, "%s: the measured toggle no longer makes the calls of the controller's own\n", c.name);
+  }
+  fs::current_path(saved);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return follow;
+}

@@ -34,6 +34,13 @@ std::span<const BenchCase> benchCases();
 // The controller state the cases run on.
 ControllerState& benchState();
 
+// The toggle cases leave out the state file's write (measured apart), so they cannot run the
+// controller's own toggle; they are held to it instead: true when each toggle case's plug-in
+// side makes exactly the host calls of a released key and one controllerPass (with a state
+// file to write), after the pass's player query and before its upkeep's own calls. Names each
+// that does not.
+bool togglesFollowTheController();
+
 // What the sides share: the key release a toggle case starts from, delivered as the host
 // delivers it.
 void releaseHotkey();

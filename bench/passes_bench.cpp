@@ -229,6 +229,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the sides do not make the same calls: no figure would mean anything\n");
     return 1;
   }
+  if (!togglesFollowTheController()) {
+    std::fprintf(stderr, "the toggle cases no longer measure the controller's toggle\n");
+    return 1;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
     for (const BenchCase& c : benchCases()) std::printf("%s\n", c.name);
     return 0;

@@ -124,6 +124,8 @@ faults = [
  ("pointer slots shown by their addresses under --slots", "sim/scenario.cpp",
   "        line += pointer ? std::string(\" pointer\") : std::string(hex);",
   "        line += pointer ? std::string(hex) + \" pointer\" : std::string(hex);"),
+ ("the controller's toggle refreshing twice, which the benchmark's copy does not", "holster/controller.cpp",
+  "      equipHolster(state);\n    refreshLook(state.player);", "      equipHolster(state);\n    refreshLook(state.player);\n    refreshLook(state.player);"),
  ("hash requests reordered within a piece (the unit tests allow it; the golden traces pin the order)", "holster/holster_pieces.h",
   "  const NameHash normal = hashName(piece.normalName);\n  const NameHash albedo = hashName(piece.albedoName);",
   "  const NameHash albedo = hashName(piece.albedoName);\n  const NameHash normal = hashName(piece.normalName);"),
