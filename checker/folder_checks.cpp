@@ -7,6 +7,7 @@
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
 #include "host/platform_files.h"
+#include "host/win32/wide_text.h"
 
 namespace {
 
@@ -27,13 +28,9 @@ std::string ownFolderName() {
   wchar_t path[32768];
   const DWORD size = GetCurrentDirectoryW(sizeof path / sizeof path[0], path);
   if (size == 0 || size >= sizeof path / sizeof path[0]) return "this folder";
-  std::wstring wide(path, size);
-  wide = wide.substr(wide.find_last_of(L'\\') + 1);
-  char name[1024];
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
-                                        name, sizeof name - 1, nullptr, nullptr);
-  return bytes > 0 ? std::string(name, static_cast<std::size_t>(bytes))
-                   : std::string("this folder");
+  const std::wstring_view wide(path, size);
+  const std::string name = utf8Of(wide.substr(wide.find_last_of(L'\\') + 1));
+  return name.empty() ? std::string("this folder") : name;
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ set_target_properties(quorvantellisade-minimal PROPERTIES PREFIX "")
 # plug-ins the loader loaded, through the stand-in ScriptHookRDR2.dll it finds beside it.
 add_executable(quorvantellisade-game sim/game_main_win32.cpp)
 target_link_libraries(quorvantellisade-game PRIVATE dinput8)
+target_include_directories(quorvantellisade-game PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-game PRIVATE -static -static-libgcc -static-libstdc++)
 
 # Our own least ASI loader, built as loader/dinput8.dll so that no other program of the build

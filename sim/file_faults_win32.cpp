@@ -11,6 +11,7 @@
 #include <map>
 #include "sim/lock.h"
 
+#include "host/win32/wide_text.h"
 #include "sim/file_faults.h"
 #include "sim/plugin_loader.h"
 
@@ -37,14 +38,7 @@ bool tracked(HANDLE file) {
 }
 
 // The hooks name files as the plug-in's portable code does, in UTF-8.
-std::string narrowOf(LPCWSTR path) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return std::string();
-  std::string narrow(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, path, -1, narrow.data(), bytes, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(bytes - 1));
-  return narrow;
-}
+std::string narrowOf(LPCWSTR path) { return utf8Of(path); }
 
 HANDLE WINAPI createFile(LPCWSTR widePath, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                          DWORD disposition, DWORD flags, HANDLE templateFile) {

@@ -10,16 +10,13 @@
 #include <cstdio>
 #include <string>
 
+#include "host/win32/wide_text.h"
+
 namespace {
 
 // DirectInput's version-8 interface, as the game asks for it.
 constexpr GUID directInput8 = {0xBF798031, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
 
-std::wstring ownFolder() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path.substr(0, path.find_last_of(L'\\') + 1);
-}
 
 }  // namespace
 
@@ -42,7 +39,7 @@ int main(int argc, char** argv) {
     input->Release();
 
   // The script hook of the game folder: loaded already when a plug-in imports it.
-  HMODULE hook = LoadLibraryW((ownFolder() + L"ScriptHookRDR2.dll").c_str());
+  HMODULE hook = LoadLibraryW((folderOf(moduleFileName(nullptr)) + L"ScriptHookRDR2.dll").c_str());
   if (hook == nullptr) {
     std::fprintf(stderr, "%s: no ScriptHookRDR2.dll beside the game (error %lu)\n", argv[0], GetLastError());
     return 2;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/file_faults.h"
+#include "host/win32/wide_text.h"
 #include "sim/game.h"
 #include "sim/plugin_loader.h"
 #include "sim/scenario.h"
@@ -17,26 +17,10 @@ namespace sim {
 
 namespace {
 
-std::string utf8Of(const std::wstring& wide) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 1) return std::string();
-  std::string narrow(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, narrow.data(), bytes, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(bytes - 1));
-  return narrow;
-}
-
-std::wstring fileNameOf(HMODULE module) {
-  std::wstring name(32768, L'\0');
-  name.resize(GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size())));
-  return name;
-}
-
 // The module's file, relative to the game's folder when it lies inside it ("scripts\x.asi").
 std::string shownName(HMODULE module) {
-  std::wstring folder = fileNameOf(nullptr);
-  folder.resize(folder.find_last_of(L'\\') + 1);
-  std::wstring name = fileNameOf(module);
+  const std::wstring folder = folderOf(moduleFileName(nullptr));
+  std::wstring name = moduleFileName(module);
   if (name.size() > folder.size() && CompareStringOrdinal(name.c_str(), static_cast<int>(folder.size()),
                                                           folder.c_str(), static_cast<int>(folder.size()),
                                                           TRUE) == CSTR_EQUAL)

@@ -74,9 +74,7 @@ std::uint64_t answerGameTimer(Game& g, GameCall&) {
 std::uint64_t answerPlayerCharacter(Game& g, GameCall&) { return static_cast<std::uint32_t>(g.player); }
 
 std::uint64_t answerHashName(Game&, GameCall& call) {
-  const char* name = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[0]));
-  call.nameArgument = name;
-  return jenkinsHash(name);
+  return jenkinsHash(call.nameArgument);  // the host read the name while the call was made
 }
 
 std::uint64_t answerRemoveOutfitCategory(Game& g, GameCall& call) {

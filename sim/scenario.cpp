@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* stateFile = "Quorvantellisade/Quorvantellisade.dat";
 
 // The steps, each with its words after the step's name: a number range or a form to show.
 struct StepForm {
@@ -65,21 +64,6 @@ const StepForm stepForms[] = {
     {"watch", 1, 1, "watch PATH", false},
     {"expect", 1, 1000, "expect WHAT ...", false},
 };
-
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Text with each CR LF turned to LF: what a text file says, whichever line ends it was
-// written with.
-std::string withLfLineEnds(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
 
 // A file call that is to fail, or before which the state file is to vanish.
 struct ScheduledFault {
@@ -141,10 +125,7 @@ struct Player {
     std::string all = readFile(errorFile).value_or("");
     std::string fresh = errorsTaken < all.size() ? all.substr(errorsTaken) : std::string();
     errorsTaken = all.size();
-    std::string text;
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-      if (!(fresh[i] == '\r' && i + 1 < fresh.size() && fresh[i + 1] == '\n')) text += fresh[i];
-    return text;
+    return withLfLineEnds(fresh);
   }
 
   // Error lines and a changed state file since the last look, into the frame's lines: looked
@@ -246,9 +227,7 @@ struct Player {
 
   // Word i as a number within [low, high]; sets the mistake otherwise.
   long long numberAt(const std::vector<std::string>& w, std::size_t i, long long low, long long high) {
-    const std::vector<bool> unquoted(w.size(), false);
-    StepWords words{w, unquoted, mistake};
-    return words.numberAt(i, low, high);
+    return numberIn(w, i, low, high, mistake);
   }
 
   // Plays one step. False, with `mistake` set, when the step cannot be played as written.
@@ -429,25 +408,31 @@ std::string freshFolder(const char* what) {
 
 namespace {
 
-// Ends a scenario however it ends: the plug-in unloaded, the error capture stopped, the
-// temporary folders removed, the verdict and any load error said.
-void finishScenario(Player& player, int status, const fs::path& saved, const std::string& folder,
-                    const std::string& errorFolder) {
+// What a scenario leaves however it ends, a breach included: no fault hook, no file held, the
+// error capture stopped, the working folder given back, and its temporary folders removed.
+void removeTemporaries(Player& player, const fs::path& saved, const std::string& folder,
+                       const std::string& errorFolder) {
   const ScenarioOptions& options = player.options;
-  const bool inGame = static_cast<bool>(options.loadedByTheGame);
-  player.unload();
   player.faultHook.reset();
   releaseAllFiles();
-  player.game.reset();
   stopErrorCapture();
   fs::current_path(saved);
-  std::error_code ignoredError;
-  fs::remove_all(errorFolder, ignoredError);
-  if (!options.keepGameFolder && options.gameFolder.empty() && !inGame) {
-    std::error_code ignored;
+  std::error_code ignored;
+  fs::remove_all(errorFolder, ignored);
+  if (!options.keepGameFolder && options.gameFolder.empty() && !options.loadedByTheGame) {
     setUnwritable((fs::path(folder) / stateFile).string(), false);
     fs::remove_all(folder, ignored);
   }
+}
+
+// Ends a scenario that played to its end or to a mistake: the plug-in unloaded, the game
+// gone, the temporaries removed, the verdict and any load error said.
+void finishScenario(Player& player, int status, const fs::path& saved, const std::string& folder,
+                    const std::string& errorFolder) {
+  const ScenarioOptions& options = player.options;
+  player.unload();
+  player.game.reset();
+  removeTemporaries(player, saved, folder, errorFolder);
   if (status == 0 && player.failures > 0) status = 1;
   player.say(status == 0 ? "# passed" : "# FAILED");
   std::fflush(player.trace);
@@ -485,13 +470,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   ScopedBreachHandler onBreach([&](Breach, const std::string& message) {
     player.notes.push_back(message);
     player.reportFrame();
-    player.faultHook.reset();
-    releaseAllFiles();
-    stopErrorCapture();
-    fs::current_path(saved);
-    std::error_code ignored;
-    fs::remove_all(errorFolder, ignored);
-    if (!options.keepGameFolder && options.gameFolder.empty() && !inGame) fs::remove_all(folder, ignored);
+    removeTemporaries(player, saved, folder, errorFolder);
     player.say("# FAILED");
     std::fflush(player.trace);
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -528,6 +507,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     // What a step did outside any frame (the host events of a load, say) shows under it.
     for (const std::string& note : player.notes) player.say(note);
     player.notes.clear();
+    std::fflush(trace);  // a run that ends abruptly keeps every step it played
   }
   finishScenario(player, status, saved, folder, errorFolder);
   return status == 0 && player.failures > 0 ? 1 : status;
@@ -548,7 +528,8 @@ int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
   else if (arg == "--host") options.host = true;
   else if (arg == "--natives" && i + 1 < argc) {
     std::string error;
-    if (!loadCatalogue(argv[++i], error)) {
+    options.natives.push_back(argv[++i]);
+    if (!loadCatalogue(options.natives.back(), error)) {
       std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
       return -1;
     }
@@ -616,7 +597,6 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
       std::fprintf(stderr, runnerUsage, argv[0]);
       return 2;
     } else scenarios.push_back(arg);
-    if (arg == "--natives") options.natives.push_back(argv[i]);
   }
   if (scenarios.empty()) {
     std::fprintf(stderr, runnerUsage, argv[0]);

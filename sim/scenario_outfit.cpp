@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "sim/game.h"
@@ -16,7 +14,6 @@ namespace sim {
 namespace {
 
 constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT32_MAX;
-constexpr const char* stateFile = "Quorvantellisade/Quorvantellisade.dat";
 
 // Short names for the holster pieces, for readable scenarios.
 struct Alias {
@@ -57,12 +54,9 @@ void show(Game& g, StepWords&, std::vector<std::string>& said) {
   std::string pieces;
   for (const Alias& a : aliases)
     if (wears(g.player, a.drawable)) pieces += std::string(pieces.empty() ? "" : ", ") + a.name;
-  std::ifstream in(stateFile, std::ios::binary);
+  const std::optional<std::string> state = readFile(stateFile);
   std::string lineOne = "(no file)";
-  if (in) {
-    const std::string state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    lineOne = "\"" + state.substr(0, state.find_first_of("\r\n")) + "\"";
-  }
+  if (state) lineOne = "\"" + state->substr(0, state->find_first_of("\r\n")) + "\"";
   said.push_back("  the player sees: holster pieces worn: " + (pieces.empty() ? std::string("none") : pieces) +
                  "; state file line 1: " + lineOne);
 }
@@ -115,11 +109,7 @@ const OutfitStep steps[] = {
 }  // namespace
 
 long long StepWords::numberAt(std::size_t i, long long low, long long high) {
-  long long value = 0;
-  if (!wholeNumber(w[i], value)) mistake = "\"" + w[i] + "\" is not a number";
-  else if (value < low || value > high)
-    mistake = w[i] + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
-  return value;
+  return numberIn(w, i, low, high, mistake);
 }
 
 std::uint32_t StepWords::assetAt(std::size_t i) {

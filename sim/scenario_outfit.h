@@ -13,6 +13,10 @@ namespace sim {
 
 struct Game;
 
+// The holster plug-in's state file, relative to the game folder: the trace shows each change
+// of it, and `show` its line 1.
+inline constexpr const char* stateFile = "Quorvantellisade/Quorvantellisade.dat";
+
 // The words of the step being played, and the mistake it makes if its words are wrong.
 struct StepWords {
   const std::vector<std::string>& w;

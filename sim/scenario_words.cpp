@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace sim {
 
@@ -23,6 +25,15 @@ bool wholeNumber(const std::string& word, long long& value) {
                                                         ((word[0] == '-' || word[0] == '+') && word.size() > 1 &&
                                                          std::isdigit(static_cast<unsigned char>(word[1]))));
   return digitsFirst && errno == 0 && end != nullptr && *end == '\0';
+}
+
+long long numberIn(const std::vector<std::string>& w, std::size_t i, long long low, long long high,
+                   std::string& mistake) {
+  long long value = 0;
+  if (!wholeNumber(w[i], value)) mistake = "\"" + w[i] + "\" is not a number";
+  else if (value < low || value > high)
+    mistake = w[i] + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+  return value;
 }
 
 bool wholeFloat(const std::string& word, float& value) {
@@ -104,5 +115,18 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::v
   return true;
 }
 
+
+std::string withLfLineEnds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 
 #include "host/platform_files.h"
 #include "host/win32/long_path.h"
+#include "host/win32/wide_text.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ FileHandle open(const char* path, DWORD access, DWORD disposition) {
 // Game folders nest deep; the state file's relative path, with its forward slash, is made
 // full against the working folder, with Windows' own separators.
 std::wstring longPath(const char* path) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
-  if (units <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), units);
-  wide.resize(static_cast<std::size_t>(units - 1));
+  const std::wstring wide = wideOf(path);
+  if (wide.empty()) return std::wstring();
   if (wide.starts_with(L"\\\\?\\")) return wide;
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return std::wstring();
@@ -100,15 +98,8 @@ std::wstring finalPathOf(HANDLE file) {
 }
 
 bool resolvedPathOf(FileHandle file, std::string& path) {
-  const std::wstring wide = finalPathOf(handleOf(file));
-  if (wide.empty()) return false;
-  const int length = static_cast<int>(wide.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return false;
-  path.assign(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), length, path.data(), bytes, nullptr, nullptr);
-  return true;
+  path = utf8Of(finalPathOf(handleOf(file)));
+  return !path.empty();
 }
 
 bool replaceExistingFile(const char* replacementPath, const char* targetPath) {

@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "host/win32/wide_text.h"
 #include "sim/plugin_loader.h"
 
 namespace {
 
-std::wstring folderOf(HMODULE module) {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size())));
-  return path.substr(0, path.find_last_of(L'\\') + 1);
-}
 
 bool endsWithAsi(const std::wstring& name) {
   return name.size() > 4 && CompareStringOrdinal(name.c_str() + name.size() - 4, 4, L".asi", 4, TRUE) == CSTR_EQUAL;
@@ -53,7 +49,7 @@ void loadFolder(const std::wstring& folder) {
 void loadPlugins() {
   std::wstring saved(32768, L'\0');
   saved.resize(GetCurrentDirectoryW(static_cast<DWORD>(saved.size()), saved.data()));
-  const std::wstring game = folderOf(nullptr);
+  const std::wstring game = folderOf(moduleFileName(nullptr));
   loadFolder(game);
   for (const wchar_t* sub : {L"scripts\\", L"plugins\\"}) {
     loadFolder(game + sub);
