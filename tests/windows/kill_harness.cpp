@@ -119,6 +119,17 @@ bool startRunner(std::string& command, HANDLE nul, PROCESS_INFORMATION& process)
   return false;
 }
 
+// Starts the runner and ends it after `ms` milliseconds; false, said, when it would not start.
+bool startAndKill(const std::string& runner, std::string& command, HANDLE nul, int ms) {
+  PROCESS_INFORMATION process{};
+  if (!startRunner(command, nul, process)) {
+    std::printf("cannot start %s: error %lu\n", runner.c_str(), GetLastError());
+    return false;
+  }
+  killAfter(process, ms);
+  return true;
+}
+
 int usage() {
   std::printf("usage: quorvantellisade-killtest --runner EXE --plugin ASI --scenario SCN --folder DIR\n"
               "       --condition plain|held|refusing|stale-folder --kills N [--big] [--seed S]\n");
@@ -146,12 +157,7 @@ int runGiven(const Options& o) {
   int missing = 0, empty = 0, torn = 0, changed = 0;
   for (int k = 0; k < o.kills; ++k) {
     putInPlace(state, form);  // refused on a read-only drive, where nothing changes anyway
-    PROCESS_INFORMATION process{};
-    if (!startRunner(command, nul, process)) {
-      std::printf("cannot start %s: error %lu\n", o.runner.c_str(), GetLastError());
-      return 2;
-    }
-    killAfter(process, delayMs(random));
+    if (!startAndKill(o.runner, command, nul, delayMs(random))) return 2;
     const std::string now = readAll(state);
     if (now == "(missing)") {
       ++missing;
@@ -262,12 +268,7 @@ int main(int argc, char** argv) {
   int empty = 0, torn = 0, changed = 0;
   std::string last = readAll(state);
   for (int k = 0; k < o.kills; ++k) {
-    PROCESS_INFORMATION process{};
-    if (!startRunner(command, nul, process)) {
-      std::printf("cannot start %s: error %lu\n", o.runner.c_str(), GetLastError());
-      return 2;
-    }
-    killAfter(process, delayMs(random));
+    if (!startAndKill(o.runner, command, nul, delayMs(random))) return 2;
     const std::string now = readAll(state);
     if (now.empty()) ++empty;
     else if (now != unequipped && now != equipped) {
