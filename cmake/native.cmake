@@ -87,8 +87,15 @@ foreach(scenario ${sample_scenarios})
     --plugin $<TARGET_FILE:PositionLog>)
 endforeach()
 
-# A plug-in that imports a host function nobody serves, for the runner's load error.
-add_library(Unserved MODULE tests/unserved_import_plugin.cpp)
-target_include_directories(Unserved PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
-target_link_options(Unserved PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
-set_target_properties(Unserved PROPERTIES PREFIX "")
+# Plug-ins for the runner's own tests: one importing a host function nobody serves (a load
+# error), one calling a game function nobody knows (--unknown).
+foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin)
+  string(REPLACE ":" ";" parts ${test_plugin})
+  list(GET parts 0 name)
+  list(GET parts 1 source)
+  add_library(${name} MODULE tests/${source}.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  add_dependencies(quorvantellisade-sim ${name})
+endforeach()

@@ -498,6 +498,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     }
     if (words.empty()) continue;
     player.say("> " + line.substr(line.find_first_not_of(" \t")));
+    std::fflush(trace);  // a step that never ends (toggle-forever) is in the trace before it plays
     player.currentLine = lineNumber;
     if (!player.run(words, quoted)) {
       player.fail(lineNumber, player.mistake);

@@ -21,7 +21,8 @@ inline std::wstring wideOf(std::string_view utf8) {
 // The UTF-8 form of UTF-16 text; empty when it cannot be made.
 inline std::string utf8Of(std::wstring_view wide) {
   const int size = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return std::string();
   std::string utf8(static_cast<std::size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
@@ -36,4 +37,6 @@ inline std::wstring moduleFileName(HMODULE module) {
 }
 
 // The folder part of a path, with its last backslash.
-inline std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+inline std::wstring folderOf(const std::wstring& path) {
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}

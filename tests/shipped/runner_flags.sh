@@ -23,7 +23,7 @@ again=$("$1" --slots --host "$2/toggle_cycle.scn")
 [ "$trace" = "$again" ] || { echo "--slots: two runs of one scenario differ"; status=1; }
 grep -qF -- ' pointer' <<<"$trace" || { echo "--slots: no pointer slot shown as such"; status=1; }
 
-runner=$(realpath "$1") scenario=$(realpath "$2/toggle_cycle.scn")
+runner=$(realpath "$1") scenario=$(realpath "$2/toggle_cycle.scn") scenario_dir=$(realpath "$2")
 plugin=$(dirname "$runner")/Quorvantellisade.so
 # The failed loads get a temporary folder of their own, which they must leave empty.
 private_tmp=$(mktemp -d /tmp/quorvantellisade-flags-XXXXXX)
@@ -37,8 +37,27 @@ said=$(cd /tmp && TMPDIR=$private_tmp "$runner" --plugin no-such-plugin.so "$sce
 unserved=$(dirname "$runner")/Unserved.so
 said=$(TMPDIR=$private_tmp "$runner" --plugin "$unserved" "$scenario" 2>&1 >/dev/null) || true
 [[ $said == *"undefined symbol: worldGetAllPeds"* ]] || { echo "an unserved import not named: $said"; status=1; }
+# A breach ends the run with status 3, the trace saying so, and nothing left behind: here
+# --unknown refuse meets a call nobody knows; without it the call is answered 0, shown raw.
+unknown=$(dirname "$runner")/UnknownCall.so
+printf 'load\nframes 2\n' > "$private_tmp/../$(basename "$private_tmp").scn"
+unknown_scenario="$private_tmp/../$(basename "$private_tmp").scn"
+breach_status=0
+breach=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" --unknown refuse "$unknown_scenario" 2>/dev/null) || breach_status=$?
+[ "$breach_status" -eq 3 ] && [[ $breach == *"host: protocol breach: a call of a function the catalogue does not know, in frame 1, at 0x0000000000001234"*"# FAILED" ]] ||
+  { echo "--unknown refuse: status $breach_status, trace: ${breach: -300}"; status=1; }
 left=$(ls -A "$private_tmp")
-[ -z "$left" ] || { echo "a failed load left in its temporary folder: $left"; status=1; }
+[ -z "$left" ] || { echo "a failed load or a breach left in its temporary folder: $left"; status=1; }
+answered=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" "$unknown_scenario")
+[[ $answered == *"unknown0x0000000000001234(0x7)"*"# passed" ]] || { echo "an unknown call not answered 0: ${answered: -300}"; status=1; }
+# The trace is flushed as it goes: a run killed in its last step keeps every step before.
+(TMPDIR=$private_tmp timeout --foreground -s KILL 2 "$runner" "$scenario_dir/../kill/toggle_forever.scn" > "$private_tmp/killed.trace") 2>/dev/null || true
+grep -q '^> toggle-forever' "$private_tmp/killed.trace" || { echo "a killed run lost its trace: $(head -c 200 "$private_tmp/killed.trace")"; status=1; }
+rm -rf "$private_tmp"/quorvantellisade-* "$private_tmp/killed.trace" "$unknown_scenario"  # the kill leaves its folder
+# The converter makes a compiled row from a database file.
+row=$("$runner" --natives "$scenario_dir/../fixtures/natives.json" --catalogue-rows TEST::GET_SPOT)
+[ "$row" = '    {0x1111111111111111, "TEST::GET_SPOT", "ipfhsx", '"'"'i'"'"'},' ] || { echo "the converter made: $row"; status=1; }
+
 said=$("$runner" --no-such-flag "$scenario" 2>&1) && status=1
 [[ $said == *"--no-such-flag"* ]] || { echo "a bad flag not named: $said"; status=1; }
 [ "$status" -eq 0 ] && echo "runner flags: --slots and --host add their lines, the plain trace none; loads and flags as they should be"
