@@ -6,6 +6,8 @@
 # `unwatch_log` stops it. `quietly LOG LABEL COMMAND...` runs COMMAND with its output in LOG
 # alone, watched so, and shows the log's end if it fails.
 progress_watcher=
+# How long a step may stay quiet; a test of the watcher itself shortens it.
+progress_quiet_seconds=${QUORVANTELLISADE_QUIET_SECONDS:-18}
 watch_log() {  # log label [hidden]
   local log=$1 label=$2 hidden=${3:-}
   unwatch_log
@@ -14,7 +16,7 @@ watch_log() {  # log label [hidden]
     while sleep 2; do
       size=$(stat -c %s "$log" 2>/dev/null || echo 0)
       if [ "$size" != "$last_size" ] && [ -z "$hidden" ]; then last_size=$size quiet_since=$SECONDS
-      elif [ $((SECONDS - quiet_since)) -ge 18 ]; then
+      elif [ $((SECONDS - quiet_since)) -ge "$progress_quiet_seconds" ]; then
         last_line=
         [ -z "$hidden" ] || last_line=$(tail -n 1 "$log" 2>/dev/null | tr -d '\r' | cut -c 1-60)
         echo "$label: still running ($((SECONDS - start)) s)${last_line:+: $last_line}"
