@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <iterator>
 #include <string>
 
 #include "sim/game.h"
@@ -67,6 +70,71 @@ TEST(Json, ReadsTheDatabaseFormAndRefusesBrokenText) {
     sim::Json v;
     EXPECT_FALSE(sim::parseJson(broken, v, error));
   }
+}
+
+}  // namespace
+
+#include "sim/scenario_answers.h"
+#include "sim/scenario_words.h"
+
+namespace {
+
+// Plays one `answer` step's words into the installed game; the mistake, when there is one.
+std::string answerStep(const std::string& line) {
+  std::vector<std::string> words;
+  std::vector<bool> quoted;
+  std::string mistake;
+  EXPECT_TRUE(sim::splitWords(line, words, quoted, mistake)) << mistake;
+  sim::readAnswerStep(words, quoted, sim::game().scripted, mistake);
+  return mistake;
+}
+
+std::uint64_t* callWith(std::uint64_t hash, std::initializer_list<std::uint64_t> slots) {
+  nativeInit(hash);
+  for (std::uint64_t slot : slots) nativePush64(slot);
+  return nativeCall();
+}
+
+TEST(Answers, WrittenThroughAPointerAVectorTakesThreeSlotsAndAnIntegerFourBytes) {
+  sim::ScopedGame game;
+  ASSERT_EQ(answerStep("answer 0x5555 out 1 vector 1 2.5 -3 then out 1 int 7"), "");
+  std::uint32_t out[6];
+  std::fill(std::begin(out), std::end(out), 0xAAAAAAAAu);
+  callWith(0x5555, {9, reinterpret_cast<std::uint64_t>(out)});
+  EXPECT_EQ(out[0], std::bit_cast<std::uint32_t>(1.0f));
+  EXPECT_EQ(out[1], 0u);  // each float in the low half of its own 8-byte slot
+  EXPECT_EQ(out[2], std::bit_cast<std::uint32_t>(2.5f));
+  EXPECT_EQ(out[4], std::bit_cast<std::uint32_t>(-3.0f));
+  EXPECT_EQ(out[5], 0u);
+  std::fill(std::begin(out), std::end(out), 0xAAAAAAAAu);
+  callWith(0x5555, {9, reinterpret_cast<std::uint64_t>(out)});
+  callWith(0x5555, {9, reinterpret_cast<std::uint64_t>(out)});  // the last answer stays
+  EXPECT_EQ(out[0], 7u);
+  EXPECT_EQ(out[1], 0xAAAAAAAAu);  // four bytes, no more
+  EXPECT_EQ(game->calls.back().answered, " out[1]=7");
+}
+
+TEST(Answers, ForArgumentsMatchNumbersFloatsByTheirBitsAndStarsAnything) {
+  sim::ScopedGame game;
+  ASSERT_EQ(answerStep("answer 0x6666 for 3 0.5 * int 1"), "");
+  EXPECT_EQ(*callWith(0x6666, {3, std::bit_cast<std::uint32_t>(0.5f), 12345}), 1u);
+  EXPECT_EQ(*callWith(0x6666, {3, std::bit_cast<std::uint32_t>(0.25f), 12345}), 0u);
+  EXPECT_EQ(*callWith(0x6666, {3, std::bit_cast<std::uint32_t>(0.5f)}), 0u);  // another slot count
+  EXPECT_EQ(*callWith(0x6666, {0xFFFFFFFF, 0, 0}), 0u);
+  ASSERT_EQ(answerStep("answer 0x6666 for -1 * * int 2"), "");  // -1 as the slot carries it
+  EXPECT_EQ(*callWith(0x6666, {0xFFFFFFFF, 0, 0}), 2u);
+}
+
+TEST(Answers, AStepThatGivesNoAnswerIsAMistake) {
+  sim::ScopedGame game;
+  for (const char* line : {"answer", "answer NO::SUCH_FUNCTION int 1", "answer 0x1 int", "answer 0x1 int x",
+                           "answer 0x1 float one", "answer 0x1 vector 1 2", "answer 0x1 string bare",
+                           "answer 0x1 out 17 int 1", "answer 0x1 then int 1", "answer 0x1 int 1 then",
+                           "answer 0x1 for 2", "answer 0x1 bool 1", "answer 0x1 int 4294967296"}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(answerStep(line), "");
+  }
+  EXPECT_TRUE(game->scripted.answers.empty());
 }
 
 }  // namespace
