@@ -44,6 +44,10 @@ const char* causeOfNoTemporary(WriteObstacle obstacle) {
       return "the disk has no room for a new file";
     case WriteObstacle::staleTemporary:
       return "something that cannot be deleted is at Quorvantellisade.dat.tmp";
+    case WriteObstacle::anotherOwner:
+      return "another user owns the file, and a new file would be yours";
+    case WriteObstacle::permissionsDiffer:
+      return "its permissions are not those a new file gets, and would not carry over";
     default:
       return "no new file can be made beside it";
   }
@@ -76,7 +80,8 @@ void checkWritePath(std::string_view old, bool equipped) {
   const std::int32_t value = equipped ? 0 : 1;
   const WriteForecast f =
       forecastWrite(stateFilePath, old, textWithLineReplaced(old, stateLine, value),
-                    textWithLineReplaced(old, stateLine, value, old.size()));
+                    textWithLineReplaced(old, stateLine, value, old.size()),
+                    lineOverwrite(old, stateLine, value).has_value());
   const char* link = f.symbolicLink ? " (a link: the file it points to is written)" : "";
   switch (routeFor(f.facts)) {
     case UpdateRoute::oneByteInPlace:
@@ -92,7 +97,10 @@ void checkWritePath(std::string_view old, bool equipped) {
     case UpdateRoute::oneWriteInPlace:
       verdict(Verdict::ok,
               "%s can be written%s: %s, so a toggle rewrites it in place with one write.",
-              shownStateFile, link, causeOfNoTemporary(f.temporary));
+              shownStateFile, link,
+              f.temporary == WriteObstacle::none && f.facts.twoStepRename
+                  ? "its drive (FAT or exFAT) renames files in two steps, which a crash can cut"
+                  : causeOfNoTemporary(f.temporary));
       return;
     case UpdateRoute::notWritable: {
       const NotWritableCause& cause = notWritableCauseOf(f.notWritable);
@@ -120,7 +128,23 @@ void checkWritePath(std::string_view old, bool equipped) {
 }  // namespace
 
 void checkStateFile() {
+  const char* const temporary = "Quorvantellisade/Quorvantellisade.dat.tmp";
+  if (const char* thing = nonFileAt(stateFilePath)) {
+    verdict(Verdict::problem,
+            "%s is %s, not a file: the plug-in reads only a plain file, and waits, doing "
+            "nothing. Move it away, and put Quorvantellisade.dat from the zip in its place.",
+            shownStateFile, thing);
+    return;
+  }
   if (!fileExists(stateFilePath)) {
+    std::string left;
+    if (readWholeFile(temporary, left) && isWholeRewrite(left)) {
+      verdict(Verdict::ok,
+              "%s is missing, but Quorvantellisade.dat.tmp beside it holds a whole rewrite that "
+              "an interrupted write left: the plug-in puts it back when the game starts.",
+              shownStateFile);
+      return;
+    }
     if (const std::optional<NearMiss> miss =
             nearMissOf("Quorvantellisade", "Quorvantellisade.dat")) {
       verdict(Verdict::problem,
@@ -153,5 +177,9 @@ void checkStateFile() {
   const bool equipped = *read.number != 0;
   verdict(Verdict::ok, "%s holds %d: the set is %s when the game starts.", shownStateFile,
           *read.number, equipped ? "put on" : "not worn");
+  if (fileExists(temporary))
+    verdict(Verdict::ok,
+            "Quorvantellisade\\Quorvantellisade.dat.tmp is left over from an interrupted write; "
+            "the next toggle that needs it deletes it.");
   checkWritePath(bytes, equipped);
 }

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <cstring>
 #include <string>
 
 #include "host/win32/long_path.h"
@@ -48,16 +51,90 @@ void roomOn(const std::wstring& folder, ULONGLONG& free, ULONGLONG& cluster) {
 
 ULONGLONG roundUp(ULONGLONG size, ULONGLONG unit) { return (size + unit - 1) / unit * unit; }
 
+bool sameAcl(const ACL* a, const ACL* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->AclSize == b->AclSize && std::memcmp(a, b, a->AclSize) == 0;
+}
+
+// A file's owner and DACL, as the writer compares them.
+struct Security {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ~Security() {
+    if (descriptor != nullptr) LocalFree(descriptor);
+  }
+};
+constexpr SECURITY_INFORMATION ownerAndDacl =
+    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+// What the writer's new file would meet in taking `target`'s owner and permissions, tried on
+// the probe as the writer tries it on its temporary file.
+WriteObstacle identityOnProbe(HANDLE probe, const std::wstring& target) {
+  Security old, made, set;
+  if (GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, ownerAndDacl, &old.owner, nullptr,
+                            &old.dacl, nullptr, &old.descriptor) != ERROR_SUCCESS ||
+      GetSecurityInfo(probe, SE_FILE_OBJECT, ownerAndDacl, &made.owner, nullptr, &made.dacl,
+                      nullptr, &made.descriptor) != ERROR_SUCCESS ||
+      old.owner == nullptr || made.owner == nullptr)
+    return WriteObstacle::permissionsDiffer;
+  if (!EqualSid(old.owner, made.owner)) return WriteObstacle::anotherOwner;
+  if (sameAcl(old.dacl, made.dacl)) return WriteObstacle::none;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(old.descriptor, &control, &revision);
+  const SECURITY_INFORMATION how =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  if (SetSecurityInfo(probe, SE_FILE_OBJECT, how, nullptr, nullptr, old.dacl, nullptr) !=
+          ERROR_SUCCESS ||
+      GetSecurityInfo(probe, SE_FILE_OBJECT, ownerAndDacl, &set.owner, nullptr, &set.dacl, nullptr,
+                      &set.descriptor) != ERROR_SUCCESS ||
+      !sameAcl(old.dacl, set.dacl))
+    return WriteObstacle::permissionsDiffer;
+  return WriteObstacle::none;
+}
+
 // Whether a new file can be made in `folder`: a probe under the checker's own name, deleted
-// as it is closed. The error when it cannot.
-DWORD probeNewFile(const std::wstring& folder) {
+// as it is closed. The error when it cannot; `identity` what the writer's new file would meet
+// in taking `target`'s owner and permissions.
+DWORD probeNewFile(const std::wstring& folder, const std::wstring& target,
+                   WriteObstacle& identity) {
   const std::wstring probe =
       folder + L"Quorvantellisade-check-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
-  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE h =
+      CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  identity = identityOnProbe(h, target);
   CloseHandle(h);
   return ERROR_SUCCESS;
+}
+
+// The folder's modification time, which the probe moves: read before, put back after.
+struct FolderTime {
+  HANDLE folder;
+  FILETIME written{};
+  bool known = false;
+  explicit FolderTime(const std::wstring& path)
+      : folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, shareAll,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {
+    known = folder != INVALID_HANDLE_VALUE && GetFileTime(folder, nullptr, nullptr, &written);
+  }
+  ~FolderTime() {
+    if (known) SetFileTime(folder, nullptr, nullptr, &written);
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  }
+};
+
+bool twoStepRenameOn(HANDLE file) {
+  wchar_t name[MAX_PATH + 1] = L"";
+  if (!GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr, name,
+                                     MAX_PATH + 1))
+    return false;
+  return lstrcmpiW(name, L"FAT") == 0 || lstrcmpiW(name, L"FAT32") == 0 ||
+         lstrcmpiW(name, L"exFAT") == 0;
 }
 
 // Whether what lies at the temporary name (the writer deletes a stale file there) is in
@@ -75,7 +152,7 @@ bool staleTemporaryInTheWay(const std::wstring& temporary) {
 }  // namespace
 
 WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next,
-                            std::string_view inPlace) {
+                            std::string_view inPlace, bool lineFits) {
   WriteForecast f{{false, oneByteChange(old, next).has_value(), false, false, false},
                   WriteObstacle::none,
                   WriteObstacle::none,
@@ -94,6 +171,7 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
   f.facts.writable = true;
   BY_HANDLE_FILE_INFORMATION info{};
   f.facts.hardLinked = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
+  f.facts.twoStepRename = twoStepRenameOn(file);
   std::wstring target = finalPathOf(file);
   CloseHandle(file);
   if (target.empty()) target = named;
@@ -105,17 +183,22 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
   roomOn(folder, free, cluster);
   const bool roomToGrow = inPlace.size() <= roundUp(old.size(), cluster) ||
                           free >= roundUp(inPlace.size() - old.size(), cluster);
-  f.facts.fitsInPlace = fitsOneWrite(old, inPlace) && roomToGrow;
-  if (!fitsOneWrite(old, inPlace))
+  // The line's own bytes need no room; they carry the change where the whole cannot go.
+  f.facts.fitsInPlace = (fitsOneWrite(old, inPlace) && roomToGrow) || lineFits;
+  if (f.facts.fitsInPlace)
+    f.inPlace = WriteObstacle::none;
+  else if (!fitsOneWrite(old, inPlace))
     f.inPlace = WriteObstacle::tooLarge;
-  else if (!roomToGrow)
+  else
     f.inPlace = WriteObstacle::noRoomToGrow;
 
+  const FolderTime keptTime(folder);
+  WriteObstacle identity = WriteObstacle::none;
   if (f.facts.hardLinked)
     f.temporary = WriteObstacle::hardLinked;
   else if (heldByAnother(target))
     f.temporary = WriteObstacle::heldOpen;
-  else if (const DWORD error = probeNewFile(folder); error != ERROR_SUCCESS)
+  else if (const DWORD error = probeNewFile(folder, target, identity); error != ERROR_SUCCESS)
     f.temporary = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
                       ? WriteObstacle::noRoom
                   : error == ERROR_WRITE_PROTECT ? WriteObstacle::readOnlyMedium
@@ -124,6 +207,34 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
     f.temporary = WriteObstacle::staleTemporary;
   else if (free < roundUp(next.size(), cluster))
     f.temporary = WriteObstacle::noRoom;
+  else if (identity != WriteObstacle::none)
+    f.temporary = identity;
   f.facts.temporaryWorks = f.temporary == WriteObstacle::none;
   return f;
+}
+
+const char* nonFileAt(const char* path) {
+  const std::wstring named = longPath(path);
+  if (named.empty()) return nullptr;
+  // A device or a pipe opens (under Wine a link to /dev/zero or a FIFO does too) and says
+  // what it is.
+  HANDLE h = CreateFileW(named.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    if (type == FILE_TYPE_CHAR) return "a device";
+    if (type == FILE_TYPE_PIPE) return "a pipe (FIFO)";
+    if (type != FILE_TYPE_DISK) return "something other than a file";
+  }
+  const DWORD attributes = GetFileAttributesW(named.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "a folder" : nullptr;
+  if (h != INVALID_HANDLE_VALUE) return nullptr;
+  // Listed in its folder but not to be followed: a link to nothing, or a loop.
+  WIN32_FIND_DATAW found;
+  HANDLE listed = FindFirstFileW(named.c_str(), &found);
+  if (listed == INVALID_HANDLE_VALUE) return nullptr;
+  FindClose(listed);
+  return "a link that leads to nothing (or to itself)";
 }

@@ -9,16 +9,19 @@
 
 enum class WriteObstacle {
   none,
-  readOnlyFile,     // the file's Read-only box is ticked, or no access
-  readOnlyMedium,   // the drive itself takes no writes
-  heldLocked,       // another program holds the file without letting others write
-  heldOpen,         // another program has the file open: it cannot be replaced, only rewritten
-  hardLinked,       // the file has other names: it is only ever rewritten in place
-  refusesNewFiles,  // the folder takes no new file
-  noRoom,           // the disk has no room, or no file entries left, for a new file
-  staleTemporary,   // a folder, or a file that cannot be deleted, at the temporary name
-  noRoomToGrow,     // the disk has no room for the file to grow in place
-  tooLarge,         // more than one write in place can carry
+  readOnlyFile,       // the file's Read-only box is ticked, or no access
+  readOnlyMedium,     // the drive itself takes no writes
+  heldLocked,         // another program holds the file without letting others write
+  heldOpen,           // another program has the file open: it cannot be replaced, only rewritten
+  hardLinked,         // the file has other names: it is only ever rewritten in place
+  refusesNewFiles,    // the folder takes no new file
+  noRoom,             // the disk has no room, or no file entries left, for a new file
+  staleTemporary,     // a folder, or a file that cannot be deleted, at the temporary name
+  noRoomToGrow,       // the disk has no room for the file to grow in place
+  tooLarge,           // more than one write in place can carry
+  anotherOwner,       // another user owns the file: a new file in its place would be ours
+  permissionsDiffer,  // its permissions do not carry over to a new file (under Wine: any but
+                      // what a new file gets)
 };
 
 struct WriteForecast {
@@ -30,7 +33,13 @@ struct WriteForecast {
 };
 
 // Looks at the state file `path` and its folder for a rewrite from `old` to `next` (`inPlace`
-// where the content goes in place). Opens the file for writing and closes it; makes and
-// deletes one probe file under a name of the checker's own, which nothing else uses.
+// where the content goes in place; `lineFits` when the line's own bytes can carry it).
+// Opens the file for writing and closes it; makes and deletes one probe file under a name of
+// the checker's own, which nothing else uses, and gives the folder back its modification
+// time after.
 WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next,
-                            std::string_view inPlace);
+                            std::string_view inPlace, bool lineFits);
+
+// What sits at `path` when it is no plain file: "a folder", "a device", "a pipe (FIFO)", "a
+// link that leads to nothing (or to itself)"; null for a file, or for nothing at all.
+const char* nonFileAt(const char* path);

@@ -17,17 +17,35 @@ using FileHandle = std::intptr_t;
 inline constexpr FileHandle noFile = -1;
 
 // Opens an existing file for reading from its start. Other programs may read, write, rename
-// and delete it meanwhile. Never creates a file.
+// and delete it meanwhile. Only a regular file opens: a folder, a device (a link to
+// /dev/zero), a pipe or anything else at `path` fails as a missing file does, so that no read
+// can wait on it or go on for ever. Never creates a file.
 FileHandle openFileToRead(const char* path);
 
-// Opens an existing file for writing without emptying it, with the same sharing. Fails when
-// the file is missing or may not be written (read-only, no access, or another program holds
-// it open without letting others write). Never creates a file.
+// Opens an existing regular file for writing without emptying it, with the same sharing.
+// Fails when the file is missing, is no regular file, or may not be written (read-only, no
+// access, or another program holds it open without letting others write). Never creates a
+// file.
 FileHandle openFileToUpdate(const char* path);
 
 // Creates a new, empty file for writing. Fails when anything (a file, a folder) is already
 // at `path`, or the folder refuses new files.
 FileHandle createNewFile(const char* path);
+
+// The open file's size in bytes; -1 when the platform cannot tell.
+std::int64_t fileSizeOf(FileHandle file);
+
+// Whether a rename on the open file's volume is one step. False on FAT and exFAT, whose
+// rename over an existing file removes the old name first, so that a crash inside it can
+// leave neither name.
+bool renamesInOneStep(FileHandle file);
+
+// Gives `file`, a file just made by createNewFile, the owner and permissions of the existing
+// file `model` (under Windows its security descriptor's owner and DACL), so that a file put
+// in `model`'s place keeps them. True when `file` then has them; false, with `file` still
+// usable, where they cannot be given: `model` has another owner, or its permissions do not
+// carry over. A file whose permissions already match is left as it is.
+bool giveIdentityOf(const char* model, FileHandle file);
 
 // Reads up to `size` bytes from where the last read stopped. The count read, 0 at the end
 // of the file, -1 on an error.
@@ -57,15 +75,18 @@ bool closeFile(FileHandle file);
 bool resolvedPathOf(FileHandle file, std::string& path);
 
 // Moves the file at `replacement` over the existing file `target` in one rename, so that at
-// no moment does `target`'s path hold nothing, and makes the change durable. The native
-// build gives the new file `target`'s permissions; the Windows build passes Hidden, System
-// and Archive on (not tested), and the new file has what a new file in the folder gets
-// (under Wine the default Unix mode, not `target`'s). Fails, changing
+// no moment does `target`'s path hold nothing, and makes the change durable: the folder is
+// flushed after the rename, so that a power loss after the call keeps the new file. The
+// Windows build passes Hidden, System and Archive on to the new file. Fails, changing
 // nothing at `target`, when `target` is missing (it is never created anew; Windows checks
 // this just before the rename), is a link or a folder, or the platform refuses (for
 // example while another program has `target` open). On success nothing is left at
 // `replacement`.
 bool replaceExistingFile(const char* replacement, const char* target);
+
+// Moves the file at `from` to the free name `to`, as durably as replaceExistingFile. Fails,
+// changing nothing, when anything is at `to`.
+bool moveToFreeName(const char* from, const char* to);
 
 // Deletes a file (never a folder).
 bool deleteFile(const char* path);

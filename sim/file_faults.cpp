@@ -14,7 +14,8 @@ FileFaultHook faultHook;
 std::atomic<bool> hookInstalled{false};  // read at every file call, without the lock
 
 const char* const callNames[] = {"open-read", "open-update", "create", "read",    "write",
-                                 "set-size",  "flush",       "close",  "replace", "delete"};
+                                 "set-size",  "flush",       "close",  "replace", "delete",
+                                 "volume"};
 static_assert(std::size(callNames) == static_cast<std::size_t>(FileCall::count));
 }  // namespace
 

@@ -20,6 +20,7 @@ enum class FileCall {
   close,
   replace,
   remove,
+  volume,  // the volume's kind: failing it reports FAT or exFAT, whose rename is two steps
   count,  // not a call: the number of calls above
 };
 

@@ -108,6 +108,18 @@ BOOL WINAPI deleteFile(LPCWSTR path) {
   return DeleteFileW(path);
 }
 
+BOOL WINAPI volumeInformation(HANDLE file, LPWSTR name, DWORD nameSize, LPDWORD serial,
+                              LPDWORD longest, LPDWORD flags, LPWSTR fileSystem,
+                              DWORD fileSystemSize) {
+  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::volume, pathOf(file)) &&
+      fileSystem != nullptr && fileSystemSize > 5) {
+    lstrcpyW(fileSystem, L"exFAT");
+    return TRUE;
+  }
+  return GetVolumeInformationByHandleW(file, name, nameSize, serial, longest, flags, fileSystem,
+                                       fileSystemSize);
+}
+
 int __cdecl writeDescriptor(int fd, const void* bytes, unsigned size) {
   if (fd == 2) {
     const char* text = static_cast<const char*>(bytes);
@@ -171,6 +183,7 @@ void patchFileImports(void* module, bool complain) {
       {"KERNEL32.dll", "CloseHandle", reinterpret_cast<void*>(closeHandle)},
       {"KERNEL32.dll", "MoveFileExW", reinterpret_cast<void*>(moveFile)},
       {"KERNEL32.dll", "DeleteFileW", reinterpret_cast<void*>(deleteFile)},
+      {"KERNEL32.dll", "GetVolumeInformationByHandleW", reinterpret_cast<void*>(volumeInformation)},
       {"msvcrt.dll", "_write", reinterpret_cast<void*>(writeDescriptor)},
   };
   for (const Patch& p : patches) {

@@ -3,7 +3,9 @@
 // any call. Shared by the simulated host, the benchmarks' null game and the fuzz targets.
 #include <fcntl.h>
 #include <stdio.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,10 +83,14 @@ FileHandle openTracked(const char* path, int flags, FileCall call) {
       if (denied) return noFile;
     }
   }
-  const int fd = ::open(path, flags | O_CLOEXEC, 0644);
+  // Without waiting: an open of a FIFO for reading would wait for a writer.
+  const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return noFile;
   struct stat s;
-  if (::fstat(fd, &s) != 0 || S_ISDIR(s.st_mode)) {  // Windows opens no folder as a file
+  // Only a regular file: no folder, device or pipe, as the Windows build takes only a file
+  // on a disk.
+  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return noFile;
   }
@@ -133,6 +139,18 @@ namespace {
 std::atomic<int> brokenWrites{0};
 }
 
+// The folder holding `path`, flushed so that a rename in it survives a power loss.
+void flushFolderOf(const char* path) {
+  std::string folder(path);
+  const std::size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 int brokenErrorWrites() { return brokenWrites.load(); }
 
 void patchFileImports(void*, bool) {}
@@ -151,6 +169,33 @@ FileHandle openFileToUpdate(const char* path) {
 
 FileHandle createNewFile(const char* path) {
   return sim::openTracked(path, O_WRONLY | O_CREAT | O_EXCL, FileCall::createNew);
+}
+
+std::int64_t fileSizeOf(FileHandle file) {
+  struct stat s;
+  return ::fstat(static_cast<int>(file), &s) == 0 ? s.st_size : -1;
+}
+
+bool renamesInOneStep(FileHandle file) {
+  if (sim::fails(FileCall::volume, file)) return false;
+  constexpr long exfatMagic = 0x2011BAB0;
+  struct statfs s;
+  if (::fstatfs(static_cast<int>(file), &s) != 0) return true;
+  return s.f_type != MSDOS_SUPER_MAGIC && s.f_type != exfatMagic;
+}
+
+bool giveIdentityOf(const char* model, FileHandle file) {
+  struct stat old, made;
+  if (::stat(model, &old) != 0 || ::fstat(static_cast<int>(file), &made) != 0) return false;
+  // Only root may give a file away: another user's file stays theirs by being written in
+  // place. A group the user is in may be given (a folder shared by a group).
+  if (old.st_uid != made.st_uid) return false;
+  if (old.st_gid != made.st_gid && ::fchown(static_cast<int>(file), -1, old.st_gid) != 0)
+    return false;
+  if ((old.st_mode & 07777) != (made.st_mode & 07777) &&
+      ::fchmod(static_cast<int>(file), old.st_mode & 07777) != 0)
+    return false;
+  return true;
 }
 
 std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
@@ -209,19 +254,18 @@ bool replaceExistingFile(const char* replacement, const char* target) {
   // A link is never renamed over: that would cut it. The writer names the file it points to.
   struct stat targetStat;
   if (::lstat(target, &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) return false;
-  ::chmod(replacement, targetStat.st_mode & 07777);
   // An exchange, unlike a rename, fails when the target has gone, so the file is never
   // created anew; the old content then lies at `replacement` and is deleted.
   if (::renameat2(AT_FDCWD, replacement, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
   ::unlink(replacement);
-  std::string folder(target);
-  const std::size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  sim::flushFolderOf(target);
+  return true;
+}
+
+bool moveToFreeName(const char* from, const char* to) {
+  if (sim::fails(FileCall::replace, to)) return false;
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) return false;
+  sim::flushFolderOf(to);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -124,6 +125,9 @@ std::string withLfLineEnds(const std::string& text) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+  // Only a regular file: a link to a device or a FIFO would be read for ever, or wait.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -32,7 +32,8 @@ std::string escaped(const std::string& bytes);
 // written with.
 std::string withLfLineEnds(const std::string& text);
 
-// A file's bytes, read past the plug-in's file hooks; none when it cannot be read.
+// A regular file's bytes, read past the plug-in's file hooks; none when it cannot be read
+// or is no regular file (a folder, a device, a FIFO).
 std::optional<std::string> readFile(const std::string& path);
 
 }  // namespace sim

@@ -21,7 +21,9 @@ std::int32_t readNumberAtLine(const char* path, std::int32_t lineNumber) {
     // Each try opens and closes the file, so it is never held open across a yield: a host
     // that stops the script during these frames leaves nothing open.
     const NumberLineRead read = readNumberLineOnce(path, lineNumber);
-    // A file that cannot be read is met like one that cannot be opened.
+    // A file that cannot be read is met like one that cannot be opened; one that a crash
+    // left beside its new content is put back from it and read at once.
+    if (!read.opened && restoreInterruptedRewrite(path)) continue;
     if (!read.opened) {
       report(stateMessage::openForReading);
       scriptWait(0);
@@ -39,7 +41,12 @@ std::int32_t readNumberAtLine(const char* path, std::int32_t lineNumber) {
 
 void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t value) {
   std::string old;
-  if (!readWholeFile(path, old)) {
+  bool read = readWholeFile(path, old);
+  if (!read && restoreInterruptedRewrite(path)) {
+    old.clear();
+    read = readWholeFile(path, old);
+  }
+  if (!read) {
     report(stateMessage::openForReading);
     return;
   }
@@ -47,10 +54,5 @@ void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t v
     report(stateMessage::invalidLine);
     return;
   }
-  // Where the new content must go in place and is shorter than the old (a -1 or 10 turned
-  // to 0 in a hard-linked file), the line is padded with spaces to the old length, so that
-  // one write of the same size carries it and no step can leave the line torn.
-  if (!updateFile(path, old, textWithLineReplaced(old, lineNumber, value),
-                  textWithLineReplaced(old, lineNumber, value, old.size())))
-    report(stateMessage::openForWriting);
+  if (!updateFile(path, old, lineNumber, value)) report(stateMessage::openForWriting);
 }

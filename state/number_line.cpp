@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/platform_files.h"
+#include "state/file_update.h"
 #include "state/text_file.h"
 
 namespace {
@@ -108,6 +109,12 @@ NumberLineRead readNumberLineOnce(const char* path, std::int32_t lineNumber) {
   NumberLineRead read;
   const FileHandle file = openFileToRead(path);
   if (file == noFile) return read;
+  // A file past the bound is refused as one that cannot be opened (state/file_update.h).
+  const std::int64_t size = fileSizeOf(file);
+  if (size < 0 || static_cast<std::uint64_t>(size) > largestFile) {
+    closeFile(file);
+    return read;
+  }
   // Once one line read has failed every later one fails without reading, so all of them
   // are made before the file is closed.
   const LineReads reads = readLines(file, lineNumber);

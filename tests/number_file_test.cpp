@@ -1,6 +1,7 @@
 // The state file's reader and writer on real files: the exact bytes on disk, the exact error
 // lines, the frames the reader yields, and a rewrite that survives faults and kills.
 #include "state/number_file.h"
+#include "state/file_update.h"
 #include "state/number_line.h"
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <random>
 #include <set>
@@ -187,6 +189,145 @@ TEST_F(NumberFile, ReaderMeetsAReadErrorAsAFileItCannotOpen) {
   EXPECT_EQ(framesUntilResult(3), 1);
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(errors.lines(), std::vector<std::string>{openRead});
+}
+
+// What a crash inside a two-step rename leaves: no state file, and beside it the temporary
+// file with the new content. Only a whole rewrite is put back, once, with a line saying so.
+TEST_F(NumberFile, AMissingFileIsPutBackFromItsWholeTemporaryFileOnly) {
+  const std::string restored =
+      "Note: Restored " + path + " from " + path + ".tmp, which an interrupted write left.";
+  struct Case {
+    const char* what;
+    std::string temporary;
+    bool putBack;
+  };
+  const Case cases[] = {
+      {"whole", "1\r\nsecond\r\n", true},
+      {"cut inside the last line end", "1\r\nsecond\r", false},
+      {"cut inside a line", "1\r\nsec", false},
+      {"an LF without its CR", "1\nsecond\r\n", false},
+      {"no number on line 1", "x\r\n", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    test::writeBytes(path + ".tmp", c.temporary);
+    // The writer finds it first as well as the reader does.
+    writeNumberAtLine(path.c_str(), 1, 0);
+    if (c.putBack) {
+      EXPECT_EQ(errors.lines(), std::vector<std::string>{restored});
+      EXPECT_EQ(test::readBytes(path), "0\r\nsecond\r\n");
+      EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    } else {
+      EXPECT_EQ(errors.lines(), std::vector<std::string>{openRead});
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(test::readBytes(path + ".tmp"), c.temporary);
+    }
+    std::filesystem::remove(path + ".tmp");
+  }
+  // The reader puts it back and reads it in the same frame.
+  test::writeBytes(path + ".tmp", "1\r\n");
+  startReader(1);
+  EXPECT_EQ(framesUntilResult(2), 0);
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(errors.lines(), std::vector<std::string>{restored});
+  // Something at the name (here a folder) is never replaced.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  test::writeBytes(path + ".tmp", "1\r\n");
+  writeNumberAtLine(path.c_str(), 1, 0);
+  EXPECT_EQ(errors.lines(), std::vector<std::string>{openRead});
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Only a regular file of at most largestFile bytes is read or written: a device would be
+// read for ever, a FIFO may never answer, a huge file would hold the frame.
+TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"a link to /dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", path); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(path); }},
+      {"one byte past the bound", [&] { test::writeBytes(path, "1\r\n" + std::string(largestFile - 2, 'x')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    writeNumberAtLine(path.c_str(), 1, 0);
+    EXPECT_EQ(errors.lines(), std::vector<std::string>{openRead});
+    EXPECT_EQ(readNumberLineOnce(path.c_str(), 1).opened, false);
+    std::filesystem::remove(path);
+  }
+  // At the bound itself the file is taken.
+  test::writeBytes(path, "1\r\n" + std::string(largestFile - 5, 'x') + "\r\n");
+  writeNumberAtLine(path.c_str(), 1, 0);
+  EXPECT_TRUE(errors.lines().empty());
+  EXPECT_EQ(test::readBytes(path)->substr(0, 3), "0\r\n");
+}
+
+TEST_F(NumberFile, ALineFarPastTheEndIsRefusedAtOnce) {
+  test::writeBytes(path, "0\r\n");
+  writeNumberAtLine(path.c_str(), INT_MAX, 1);
+  EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
+  EXPECT_EQ(test::readBytes(path), "0\r\n");
+}
+
+// A file that cannot go through a temporary file and is too large for one rewrite in place
+// has only its line's own bytes changed, padded.
+TEST_F(NumberFile, AHardLinkedFileOfAnySizeHasItsLineWrittenInPlace) {
+  const std::string rest(6000, 'r');
+  struct Case {
+    std::string before;
+    std::int32_t value;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"10\n" + rest + "\n", 0, "0 \n" + rest + "\n"},
+      {"-1\r\n" + rest, 1, "1 \r\n" + rest},
+      {"a\r\n" + rest, 1, "1\r\n" + rest},
+  };
+  for (const Case& c : cases) {
+    test::writeBytes(path, c.before);
+    std::filesystem::create_hard_link(path, path + ".link");
+    writeNumberAtLine(path.c_str(), 1, c.value);
+    EXPECT_TRUE(errors.lines().empty());
+    EXPECT_EQ(test::readBytes(path), c.after);
+    EXPECT_EQ(test::readBytes(path + ".link"), c.after);
+    std::filesystem::remove(path + ".link");
+  }
+  // A line too short for the number cannot be carried that way.
+  test::writeBytes(path, "\r\n" + rest);
+  std::filesystem::create_hard_link(path, path + ".link");
+  writeNumberAtLine(path.c_str(), 1, 1);
+  EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
+  EXPECT_EQ(test::readBytes(path), "\r\n" + rest);
+}
+
+// Where the volume's rename is two steps (FAT, exFAT) the change goes in place: the file
+// keeps its inode, and no temporary file is made.
+TEST_F(NumberFile, OnAVolumeWithTwoStepRenamesTheWriteGoesInPlace) {
+  test::writeBytes(path, "0\nsecond\n");
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  bool created = false;
+  {
+    sim::ScopedFileFaults fat([&](sim::FileCall call, const std::string&) {
+      created |= call == sim::FileCall::createNew;
+      return call == sim::FileCall::volume;
+    });
+    writeNumberAtLine(path.c_str(), 1, 1);
+  }
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(test::readBytes(path), "1\r\nsecond\r\n");
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_FALSE(created);
+  EXPECT_TRUE(errors.lines().empty());
 }
 
 TEST_F(NumberFile, ReaderWaitsAFrameAtATimeForAMissingFileThenReadsIt) {
@@ -415,6 +556,14 @@ TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
       sim::ScopedFileFaults faults([&](sim::FileCall, const std::string&) { return made++ == failing; });
       writeNumberAtLine(at.path.c_str(), 1, 1);
       const std::optional<std::string> bytes = test::readBytes(at.path);
+      // A write in place cut short by a full disk is undone, and the line's own byte, which
+      // needs no room, carries the change instead.
+      const std::string lineOnly = "1" + route.before.substr(1);
+      if (bytes == lineOnly && lineOnly != route.after) {
+        EXPECT_EQ(call, sim::FileCall::write);
+        EXPECT_TRUE(errors.lines().empty());
+        continue;
+      }
       ASSERT_TRUE(bytes == route.before || bytes == route.after) << ::testing::PrintToString(bytes);
       // Only a refused delete of the temporary file itself leaves it; a later write that
       // needs the name deletes it then.
@@ -521,7 +670,48 @@ void killWhileWriting(const std::string& path, const std::string& rest, std::int
     changed += bytes != last;
     last = bytes;
   }
-  EXPECT_GT(changed, kills / 10) << "the kills did not land while the file was being written";
+  // Where timed kills land depends on the machine's load: reported, never judged. The
+  // placed kills below reach every step.
+  std::printf("timed kills: %d of %d found the file changed since the last\n", changed, kills);
+}
+
+// Ends a child process with SIGKILL at the `k`-th file call of one write, for every k the
+// write makes: the file must then hold the old content or the new (padded where it goes in
+// place), whatever step was cut.
+void killAtEveryFileCall(const std::string& path, const std::string& rest, std::int32_t a,
+                         std::int32_t b, bool padded) {
+  const std::string contentA = std::to_string(a) + "\r\n" + rest;
+  const std::string contentB = std::to_string(b) + "\r\n" + rest;
+  const std::string paddedB =
+      contentA.size() > contentB.size()
+          ? std::to_string(b) + std::string(contentA.size() - contentB.size(), ' ') + "\r\n" + rest
+          : contentB;
+  bool reachedEnd = false;
+  for (int k = 0; !reachedEnd && k < 64; ++k) {
+    test::writeBytes(path, contentA);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(2);
+      int made = 0;
+      sim::ScopedFileFaults killer([&](sim::FileCall, const std::string&) {
+        if (made++ == k) ::raise(SIGKILL);
+        return false;
+      });
+      writeNumberAtLine(path.c_str(), 1, b);
+      ::_exit(0);  // the write ended before its k-th call
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    reachedEnd = WIFEXITED(status);
+    const std::optional<std::string> bytes = test::readBytes(path);
+    EXPECT_TRUE(bytes == contentA || bytes == contentB || (padded && bytes == paddedB))
+        << "killed at file call " << k << ": " << ::testing::PrintToString(bytes);
+    if (reachedEnd) {
+      EXPECT_TRUE(bytes == contentB || (padded && bytes == paddedB));
+    }
+  }
+  EXPECT_TRUE(reachedEnd) << "the write makes more file calls than were tried";
 }
 
 TEST_F(NumberFile, KilledMidRewriteTheFileHoldsTheOldOrTheNewContent) {
@@ -537,6 +727,8 @@ TEST_F(NumberFile, KilledMidRewriteTheFileHoldsTheOldOrTheNewContent) {
     for (const Pair& pair : pairs) {
       SCOPED_TRACE(std::string(where.what) + ", " + pair.what);
       StateFolder at(where.setting, "");
+      killAtEveryFileCall(at.path, rest, pair.a, pair.b, !where.temporaryPossible);
+      killAtEveryFileCall(at.path, rest, pair.b, pair.a, !where.temporaryPossible);
       killWhileWriting(at.path, rest, pair.a, pair.b, !where.temporaryPossible, 20261230);
     }
   }

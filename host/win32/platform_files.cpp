@@ -3,8 +3,10 @@
 // error stream.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <io.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/platform_files.h"
@@ -27,6 +29,75 @@ FileHandle open(const char* path, DWORD access, DWORD disposition) {
   return h == INVALID_HANDLE_VALUE ? noFile : reinterpret_cast<FileHandle>(h);
 }
 
+// Only a file on a disk is taken: a device (under Wine a link to /dev/zero or /dev/urandom
+// opens as one) would be read for ever, a pipe may never answer, and a folder is no file.
+FileHandle openRegular(const char* path, DWORD access) {
+  const FileHandle file = open(path, access, OPEN_EXISTING);
+  if (file == noFile) return noFile;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handleOf(file)) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handleOf(file), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(handleOf(file));
+    return noFile;
+  }
+  return file;
+}
+
+// The folder that holds `path` (a \\?\ path), flushed, so that a rename in it is on the disk
+// itself: without it a power loss soon after can bring back the old name's content. Under
+// Wine FlushFileBuffers on a folder handle is fsync(2) of the folder.
+void flushFolderOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return;
+  const std::wstring folder = path.substr(0, slash);
+  HANDLE h = CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  FlushFileBuffers(h);
+  CloseHandle(h);
+}
+
+// The renamed file itself flushed too: some file systems journal a rename with the file's
+// own metadata.
+void flushFileAt(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  FlushFileBuffers(h);
+  CloseHandle(h);
+}
+
+// Two ACLs grant the same when they hold the same entries in the same order.
+bool sameAcl(const ACL* a, const ACL* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return a->AclSize == b->AclSize && a->AceCount == b->AceCount &&
+         std::memcmp(a, b, a->AclSize) == 0;
+}
+
+struct Security {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  ~Security() {
+    if (descriptor != nullptr) LocalFree(descriptor);
+  }
+  bool read(DWORD status) {
+    DWORD revision = 0;
+    return status == ERROR_SUCCESS && owner != nullptr &&
+           GetSecurityDescriptorControl(descriptor, &control, &revision);
+  }
+};
+
+constexpr SECURITY_INFORMATION ownerAndDacl =
+    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+bool readSecurity(HANDLE file, Security& s) {
+  return s.read(GetSecurityInfo(file, SE_FILE_OBJECT, ownerAndDacl, &s.owner, nullptr, &s.dacl,
+                                nullptr, &s.descriptor));
+}
+
 }  // namespace
 
 // Game folders nest deep; the state file's relative path, with its forward slash, is made
@@ -45,14 +116,58 @@ std::wstring longPath(const char* path) {
   return L"\\\\?\\" + full;
 }
 
-FileHandle openFileToRead(const char* path) { return open(path, GENERIC_READ, OPEN_EXISTING); }
+FileHandle openFileToRead(const char* path) { return openRegular(path, GENERIC_READ); }
 
 FileHandle openFileToUpdate(const char* path) {
-  // Reading the attributes is needed for the link count; it takes no share.
-  return open(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_EXISTING);
+  // Reading the attributes is needed for the link count and the file's kind; it takes no
+  // share.
+  return openRegular(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES);
 }
 
-FileHandle createNewFile(const char* path) { return open(path, GENERIC_WRITE, CREATE_NEW); }
+FileHandle createNewFile(const char* path) {
+  // The new file's owner may read and change its permissions (giveIdentityOf).
+  return open(path, GENERIC_WRITE | READ_CONTROL | WRITE_DAC, CREATE_NEW);
+}
+
+std::int64_t fileSizeOf(FileHandle file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handleOf(file), &size)) return -1;
+  return size.QuadPart;
+}
+
+bool renamesInOneStep(FileHandle file) {
+  wchar_t name[MAX_PATH + 1] = L"";
+  if (!GetVolumeInformationByHandleW(handleOf(file), nullptr, 0, nullptr, nullptr, nullptr, name,
+                                     MAX_PATH + 1))
+    return true;
+  return lstrcmpiW(name, L"FAT") != 0 && lstrcmpiW(name, L"FAT32") != 0 &&
+         lstrcmpiW(name, L"exFAT") != 0;
+}
+
+bool giveIdentityOf(const char* modelPath, FileHandle file) {
+  const std::wstring model = longPath(modelPath);
+  if (model.empty()) return false;
+  Security old, made;
+  if (!old.read(GetNamedSecurityInfoW(model.c_str(), SE_FILE_OBJECT, ownerAndDacl, &old.owner,
+                                      nullptr, &old.dacl, nullptr, &old.descriptor)) ||
+      !readSecurity(handleOf(file), made))
+    return false;
+  // Only the privileged may give a file to someone else: another player's file in a shared
+  // folder stays theirs by being written in place.
+  if (!EqualSid(old.owner, made.owner)) return false;
+  if (sameAcl(old.dacl, made.dacl)) return true;
+  const SECURITY_INFORMATION how =
+      DACL_SECURITY_INFORMATION |
+      ((old.control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                              : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  if (SetSecurityInfo(handleOf(file), SE_FILE_OBJECT, how, nullptr, nullptr, old.dacl, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  // What was set is read back: a descriptor that the file system maps to something else
+  // (Wine keeps only Unix modes, and maps them back) has not carried over.
+  Security set;
+  return readSecurity(handleOf(file), set) && sameAcl(old.dacl, set.dacl);
+}
 
 std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
   DWORD got = 0;
@@ -119,8 +234,22 @@ bool replaceExistingFile(const char* replacementPath, const char* targetPath) {
                      (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
   // One rename: Windows and Wine (one rename(2)) put the new file in place in one step,
   // where ReplaceFile would move the old file away and leave the name empty meanwhile.
-  return MoveFileExW(replacement.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!MoveFileExW(replacement.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return false;
+  flushFolderOf(target);
+  flushFileAt(target);
+  return true;
+}
+
+bool moveToFreeName(const char* fromPath, const char* toPath) {
+  const std::wstring from = longPath(fromPath), to = longPath(toPath);
+  if (from.empty() || to.empty()) return false;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when anything is at `to`.
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+  flushFolderOf(to);
+  flushFileAt(to);
+  return true;
 }
 
 bool deleteFile(const char* path) {

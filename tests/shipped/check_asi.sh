@@ -23,7 +23,7 @@ grep -qE "Export Address Table\s+00000000$" <<<"$private" || ! grep -q "Export T
   || fail "the export address table is not empty"
 
 dlls=$(awk '/DLL Name:/ {print $3}' <<<"$private" | sort)
-expected_dlls=$(printf '%s\n' KERNEL32.dll ScriptHookRDR2.dll msvcrt.dll | sort)
+expected_dlls=$(printf '%s\n' ADVAPI32.dll KERNEL32.dll ScriptHookRDR2.dll msvcrt.dll | sort)
 [ "$dlls" = "$expected_dlls" ] || fail "imports from: $(echo $dlls) (expected: $(echo $expected_dlls))"
 
 hook_imports=$(awk '/DLL Name: ScriptHookRDR2.dll/ {on=1; next} /DLL Name:/ {on=0} on && NF==3 && $3 ~ /^\?/ {print $3}' <<<"$private" | sort)
@@ -33,4 +33,4 @@ expected_hook=$(grep -E '^[^;].*==' "$root/host/ScriptHookRDR2.def" | sed -E 's/
 strings -el "$asi" | grep -c "OriginalFilename" >/dev/null || fail "no version resource"
 size=$(stat -c %s "$asi")
 [ "$size" -le $((256 * 1024)) ] || fail "$size bytes, more than 256 KiB"
-echo "check_asi: $(basename "$asi") is a PE32+ DLL of $size bytes, no exports, imports the 8 host functions, KERNEL32 and msvcrt"
+echo "check_asi: $(basename "$asi") is a PE32+ DLL of $size bytes, no exports, imports the 8 host functions, KERNEL32, ADVAPI32 (the state file's permissions) and msvcrt"

@@ -28,7 +28,7 @@ cmp -s "$game/Quorvantellisade-check.exe" "$root/build/windows/Quorvantellisade-
   fail "the packaged checker is not the one just built"
 # The checker runs on a player's Windows as it is: it needs no DLL beyond Windows' own.
 imports=$(x86_64-w64-mingw32-objdump -p "$game/Quorvantellisade-check.exe" | sed -n 's/^\s*DLL Name: //p' | LC_ALL=C sort -f | tr '\n' ' ')
-[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "the checker imports $imports"
+[ "$imports" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || fail "the checker imports $imports"
 grep -q "MIT License" "$game/LICENSE" || fail "LICENSE is not the project's licence"
 grep -q "mingw-w64" "$game/THIRD-PARTY-NOTICES.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$game/THIRD-PARTY-NOTICES.txt" ||
   fail "THIRD-PARTY-NOTICES.txt lacks the runtime's notices"
