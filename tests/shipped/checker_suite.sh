@@ -76,10 +76,12 @@ cases=(
   "log_failed_before_last_start|printf 'INIT: Started\r\nFATAL: Unknown game version\r\nINIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log"
 )
 
-# Every file and link of a folder: its name, its target, its bytes.
+# Every file, link and folder of a folder: its name, its target, its modification time (a
+# probe file made and deleted moves its folder's; to the microsecond, the finest Wine sets
+# a time back to), its bytes.
 files_of() {
-  (cd "$1" && find . \( -type f -o -type l \) -printf '%p %l\n' | sort | while read -r name target; do
-    printf '%s %s %s\n' "$name" "$target" "$(od -An -tx1 "$name" 2>/dev/null | tr -d ' \n')"
+  (cd "$1" && find . \( -type f -o -type l -o -type d \) -printf '%p|%l|%T@\n' | sort | while IFS='|' read -r name target time; do
+    printf '%s %s %s %s\n' "$name" "$target" "${time%???}" "$([ -d "$name" ] || od -An -tx1 "$name" 2>/dev/null | tr -d ' \n')"
   done)
 }
 
@@ -108,8 +110,8 @@ check_case() {  # name change
   status=${PIPESTATUS[0]}
   set -e
   echo "exit status: $status" >> "$work/$1.out"
-  # The checker changes nothing: every file keeps its name and bytes, every link its target,
-  # and nothing is left beside them.
+  # The checker changes nothing: every file keeps its name, bytes and time, every link its
+  # target, every folder its time, and nothing is left beside them.
   if [ "$(files_of "$folder")" != "$before" ]; then
     diff <(echo "$before") <(files_of "$folder") | sed -n 's/^[<>] /changed: /p' >> "$work/$1.out"
   fi
