@@ -15,10 +15,14 @@
 
 namespace fuzz {
 
-// Moves into a fresh folder under /dev/shm (or /tmp) for the whole run; the folder is
-// removed when the run ends (libFuzzer ends a timed run with exit).
+// Moves into a fresh folder under TMPDIR when it is set (a test run's own), else /dev/shm (or
+// /tmp), for the whole run; the folder is removed when the run ends (libFuzzer ends a timed
+// run with exit).
 inline void enterPrivateFolder() {
-  const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  const char* own = std::getenv("TMPDIR");
+  const char* base = own != nullptr && *own != '\0'               ? own
+                     : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                       : "/tmp";
   static std::string folder = std::string(base) + "/quorvantellisade-fuzz-XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
   std::atexit([] {

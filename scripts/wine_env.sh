@@ -5,7 +5,7 @@
 export WINEDEBUG=-all
 wine_own_work=
 if [ -z "${WINEPREFIX:-}" ]; then
-  QUORVANTELLISADE_WINE_WORK=$(mktemp -d /tmp/quorvantellisade-wine-XXXXXX)
+  QUORVANTELLISADE_WINE_WORK=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-wine-XXXXXX)
   mkdir -p "$QUORVANTELLISADE_WINE_WORK/tmp"
   WINEPREFIX=$QUORVANTELLISADE_WINE_WORK/prefix
   export WINEPREFIX QUORVANTELLISADE_WINE_WORK
@@ -13,7 +13,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 wine_cleanup() {
   [ -n "$wine_own_work" ] || return 0
+  # The server is told to end and waited for, so that none outlives the run.
   TMPDIR="$wine_own_work/tmp" wineserver -k >/dev/null 2>&1 || true
+  TMPDIR="$wine_own_work/tmp" wineserver -w >/dev/null 2>&1 || true
   rm -rf "$wine_own_work"
 }
 trap wine_cleanup EXIT
@@ -23,8 +25,15 @@ wine_program() { command -v wine64 >/dev/null 2>&1 && echo wine64 || echo wine; 
 # The Windows path of a file, through Wine's Z: drive, which maps the Unix root.
 winepath_of() { printf 'Z:%s' "$(realpath "$1" | tr '/' '\\')"; }
 
-# Runs a Windows program; its console output comes back with LF line ends.
+# Wine's menu builder is off in whatever a caller overrides: it would write menu entries and
+# file associations into the home folder of whoever runs the tests.
+wine_overrides() { printf '%s' "${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"; }
+
+# Runs a Windows program; its console output comes back with LF line ends. Wine's home is the
+# run's own folder, so that nothing of Wine lands in the caller's.
 run_under_wine() {
-  TMPDIR="${QUORVANTELLISADE_WINE_WORK:-${TMPDIR:-/tmp}}/tmp" "$(wine_program)" "$@" 2>/dev/null | tr -d '\r'
+  local own=${QUORVANTELLISADE_WINE_WORK:-${TMPDIR:-/tmp}}
+  mkdir -p "$own/home"
+  HOME="$own/home" TMPDIR="$own/tmp" WINEDLLOVERRIDES="$(wine_overrides)" "$(wine_program)" "$@" 2>/dev/null | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }

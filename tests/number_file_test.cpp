@@ -5,6 +5,7 @@
 #include "state/number_line.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -241,9 +242,10 @@ TEST_F(NumberFile, AMissingFileIsPutBackFromItsWholeTemporaryFileOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-// Only a regular file of at most largestFile bytes is read or written: a device would be
-// read for ever, a FIFO may never answer, a huge file would hold the frame.
+// Only a regular file of at most 64 KiB is read or written: a device would be read for ever,
+// a FIFO may never answer, a huge file would hold the frame.
 TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
+  const std::size_t bound = 64 * 1024;  // the bound the docs state
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -253,7 +255,7 @@ TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
       {"a link to /dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", path); }},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
       {"a folder", [&] { std::filesystem::create_directory(path); }},
-      {"one byte past the bound", [&] { test::writeBytes(path, "1\r\n" + std::string(largestFile - 2, 'x')); }},
+      {"one byte past the bound", [&] { test::writeBytes(path, "1\r\n" + std::string(bound - 2, 'x')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,17 +266,41 @@ TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
     std::filesystem::remove(path);
   }
   // At the bound itself the file is taken.
-  test::writeBytes(path, "1\r\n" + std::string(largestFile - 5, 'x') + "\r\n");
+  test::writeBytes(path, "1\r\n" + std::string(bound - 5, 'x') + "\r\n");
   writeNumberAtLine(path.c_str(), 1, 0);
   EXPECT_TRUE(errors.lines().empty());
   EXPECT_EQ(test::readBytes(path)->substr(0, 3), "0\r\n");
 }
 
+// A line far past the end would need billions of empty lines before it: refused before
+// anything is built or opened for writing, in a process whose memory is held to 256 MiB.
 TEST_F(NumberFile, ALineFarPastTheEndIsRefusedAtOnce) {
   test::writeBytes(path, "0\r\n");
-  writeNumberAtLine(path.c_str(), INT_MAX, 1);
+  bool opened = false;
+  {
+    sim::ScopedFileFaults watch([&](sim::FileCall call, const std::string&) {
+      opened |= call == sim::FileCall::openToUpdate;
+      return false;
+    });
+    writeNumberAtLine(path.c_str(), INT_MAX, 1);
+  }
+  EXPECT_FALSE(opened);
   EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
   EXPECT_EQ(test::readBytes(path), "0\r\n");
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{256u << 20, 256u << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::close(2);
+    writeNumberAtLine(path.c_str(), INT_MAX, 1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write ran out of memory";
+#endif
 }
 
 // A file that cannot go through a temporary file and is too large for one rewrite in place

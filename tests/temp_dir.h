@@ -23,9 +23,12 @@ struct TempDir {
   std::vector<std::filesystem::path> unwritable;
   std::vector<std::filesystem::path> refusing;
 
+  // Under TMPDIR when it is set, as every test run sets its own.
   TempDir() {
-    char pattern[] = "/tmp/quorvantellisade-test-XXXXXX";
-    path = ::mkdtemp(pattern);
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                          "/quorvantellisade-test-XXXXXX";
+    path = ::mkdtemp(pattern.data());
   }
   ~TempDir() {
     for (const auto& p : unwritable) sim::setUnwritable(p.string(), false);

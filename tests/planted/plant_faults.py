@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 # Plants each fault below in the plug-in, one at a time, builds the native preset, runs the
 # native CTest suite (all but the kill test, for speed) and prints which tests failed; then
-# puts the source back. A fault the suite does not catch prints "0 failing". Run from the
+# puts the source back. A fault the suite does not catch prints "0 failing", and a fault whose
+# pattern no longer matches the source prints "pattern not found"; either fails the run
+# (exit status 1) once every fault has been tried. Run from the
 # repository root after `cmake --preset native`:
 #   tests/planted/plant_faults.py [WORD...]     only the faults whose name holds a WORD
 import glob, os, shutil, subprocess, sys
 
-usage = "usage: tests/planted/plant_faults.py [WORD...]   plant each fault whose name holds a WORD (all without)"
+usage = "usage: tests/planted/plant_faults.py [WORD...|--patterns]   plant each fault whose name holds a WORD (all without; --patterns: only check that each fault's pattern is found)"
 if any(a in ("-h", "--help") for a in sys.argv[1:]):
     print(usage); sys.exit(0)
-if any(a.startswith("-") for a in sys.argv[1:]):
+if sys.argv[1:] != ["--patterns"] and any(a.startswith("-") for a in sys.argv[1:]):
     bad = next(a for a in sys.argv[1:] if a.startswith("-"))
     print(f"unknown option: {bad}\n{usage}", file=sys.stderr); sys.exit(2)
 
@@ -51,8 +53,8 @@ faults = [
   "         static_cast<std::uint64_t>(number & 0x7FFFFFFFu) << 32 | stampMs;",
   "         static_cast<std::uint64_t>(number & 0) << 32 | stampMs;"),
  ("read-only guard dropped", "state/file_update.cpp",
-  "  FileHandle file = openFileToUpdate(path);\n  if (file == noFile) return false;\n  bool done",
-  "  FileHandle file = openFileToUpdate(path);\n  if (file == noFile) { replaceThroughTemporary(path, next); return false; }\n  bool done"),
+  "  FileHandle file = openFileToUpdate(path);\n  if (file == noFile) return false;\n  const std::string next",
+  "  FileHandle file = openFileToUpdate(path);\n  if (file == noFile) { replaceThroughTemporary(path, textWithLineReplaced(old, lineNumber, value)); return false; }\n  const std::string next"),
  ("spaces allowed after the sign", "state/number_line.cpp",
   "      if (c == '+' || c == '-') {\n        negative = c == '-';\n        return;\n      }",
   "      if (c == '+' || c == '-') {\n        negative = c == '-';\n        phase = Phase::space; return;\n      }"),
@@ -78,11 +80,25 @@ faults = [
   "    if (got < 0) reads.readError = true;\n", ""),
  ("the 18th slot accepted", "sim/host.cpp",
   "  if (g.building.slots.size() == 17)\n    return sim::breach(sim::Breach::tooManySlots, g.frame, std::string(g.building.name()));\n", ""),
- ("a number with trailing letters accepted by the scenario language", "sim/scenario.cpp",
+ ("a number with trailing letters accepted by the scenario language", "sim/scenario_words.cpp",
   "  return digitsFirst && errno == 0 && end != nullptr && *end == '\\0';", "  return digitsFirst && errno == 0;"),
- ("shorter content in place not padded to the old length", "state/number_file.cpp",
-  "next.size() < old.size() ? textWithLineReplaced(old, lineNumber, value, old.size()) : next;",
-  "next;"),
+ ("shorter content in place not padded to the old length", "state/file_update.cpp",
+  "  return rewriteInPlace(file, old, textWithLineReplaced(old, lineNumber, value, old.size())) ||",
+  "  return rewriteInPlace(file, old, textWithLineReplaced(old, lineNumber, value)) ||"),
+ ("the line's own bytes not written where the whole cannot go", "state/file_update.cpp",
+  "  const std::optional<LineWrite> line = lineOverwrite(old, lineNumber, value);\n  if (!line) return false;",
+  "  const std::optional<LineWrite> line = lineOverwrite(old, lineNumber, value);\n  return false;"),
+ ("a torn temporary file put back in place of a missing state file", "state/file_update.cpp",
+  "  if (bytes.size() < 2 || !bytes.ends_with(\"\\r\\n\")) return false;",
+  "  if (bytes.size() < 2) return false;"),
+ ("the size bound on the state file raised a thousandfold", "state/file_update.h",
+  "inline constexpr std::uint64_t largestFile = 64 * 1024;",
+  "inline constexpr std::uint64_t largestFile = 64 * 1024 * 1024;"),
+ ("the empty lines up to a far line built before they are bounded", "state/file_update.cpp",
+  "  if (!lineWithinBound(old, lineNumber)) return false;\n", ""),
+ ("the FAT volume's rename preferred to the write in place", "state/file_update.cpp",
+  "  } else if (!renamesInOneStep(file) && writeInPlace(file, old, lineNumber, value)) {",
+  "  } else if (false && writeInPlace(file, old, lineNumber, value)) {"),
  ("a failed temporary route not met in place (a full disk loses the toggle)", "state/file_update.cpp",
   "  deleteFile(temporary.c_str());\n  return false;",
   "  deleteFile(temporary.c_str());\n  return !written;"),
@@ -95,8 +111,9 @@ faults = [
  ("a stale temporary file reused", "state/file_update.cpp",
   "  if (file == noFile && deleteFile(temporary.c_str())) file = createNewFile(temporary.c_str());",
   "  if (file == noFile) file = openFileToUpdate(temporary.c_str());"),
- ("the replace drops the file's permissions", "sim/native_files.cpp",
-  "  ::chmod(replacement, targetStat.st_mode & 07777);\n", ""),
+ ("the new file not given the old one's permissions", "state/file_update.cpp",
+  "  const bool written = writeWhole(file, 0, next) && giveIdentityOf(target.c_str(), file);",
+  "  const bool written = writeWhole(file, 0, next);"),
  ("a key message given to the last keyboard handler only", "sim/host.cpp",
   "for (KeyboardCallback k : handlers) k(", "if (!handlers.empty()) for (KeyboardCallback k : {handlers.back()}) k("),
  ("a second module's script replacing the first", "sim/host.cpp",
@@ -130,25 +147,37 @@ faults = [
   "  const NameHash normal = hashName(piece.normalName);\n  const NameHash albedo = hashName(piece.albedoName);",
   "  const NameHash albedo = hashName(piece.albedoName);\n  const NameHash normal = hashName(piece.normalName);"),
 ]
+# --patterns: only that every fault's pattern is found in its file, for CTest, so that a
+# change of the source cannot leave a planted fault silently untried.
+if sys.argv[1:] == ["--patterns"]:
+    stale = [name for name, path, old, new in faults if old not in open(path).read()]
+    for name in stale: print(f"{name}: pattern not found")
+    print(f"planted fault patterns: {len(faults) - len(stale)} passed, {len(stale)} failed")
+    sys.exit(1 if stale else 0)
 only = sys.argv[1:]
 # A test that a planted fault makes crash or hang leaves its temporary files; those are removed.
 left_before = set(glob.glob("/tmp/quorvantellisade-*"))
+missed = []
 for name, path, old, new in faults:
     if only and not any(o in name for o in only): continue
     src = open(path).read()
     if old not in src:
-        print(f"{name}: pattern not found"); continue
+        print(f"{name}: pattern not found"); missed.append(name); continue
     open(path, 'w').write(src.replace(old, new, 1))
     try:
         b = subprocess.run("cmake --build --preset native", shell=True, capture_output=True, text=True)
         if b.returncode != 0:
-            print(f"{name}: build failed\n{b.stdout[-2000:]}"); continue
-        t = subprocess.run("ctest --preset native -j2 -E 'Killed|^format$'", shell=True, capture_output=True, text=True)
+            print(f"{name}: build failed\n{b.stdout[-2000:]}"); missed.append(name); continue
+        t = subprocess.run("ctest --preset native -j2 -E 'Killed|^format$|^planted_patterns$'", shell=True, capture_output=True, text=True)
         failed = [l.split(' - ')[1].split(' (')[0] for l in t.stdout.splitlines() if ' - ' in l and ('(Failed)' in l or '(Subprocess' in l or 'Timeout' in l)]
         print(f"{name}: {len(failed)} failing: {', '.join(failed[:6])}")
+        if not failed: missed.append(name)
     finally:
         open(path, 'w').write(src)
         for left in set(glob.glob("/tmp/quorvantellisade-*")) - left_before:
             if os.path.isdir(left): shutil.rmtree(left, ignore_errors=True)
             else: os.remove(left)
 subprocess.run("cmake --build --preset native", shell=True, capture_output=True)
+tried = sum(1 for f in faults if not only or any(o in f[0] for o in only))
+print(f"planted faults: {tried - len(missed)} passed, {len(missed)} failed")
+sys.exit(1 if missed else 0)

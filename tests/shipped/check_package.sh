@@ -16,7 +16,7 @@ expected=$'LICENSE\nQuorvantellisade-README.txt\nQuorvantellisade-check.exe\nQuo
 listing=$(unzip -Z1 "$zip" | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "unexpected layout:"$'\n'"$listing"
 
-game=$(mktemp -d /tmp/quorvantellisade-install-XXXXXX)
+game=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-install-XXXXXX)
 trap 'rm -rf "$game"; wine_cleanup' EXIT
 unzip -q "$zip" -d "$game"
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]" 3 5 "--plugin" "$@"
-trace=$(mktemp /tmp/quorvantellisade-trace-XXXXXX)
+trace=$(mktemp "${TMPDIR:-/tmp}"/quorvantellisade-trace-XXXXXX)
 trap 'rm -f "$trace"' EXIT
 status=0
 "$1" "${@:4}" "$2" > "$trace" || status=$?

@@ -12,7 +12,7 @@ runner=$1
 shift
 # LeakSanitizer cannot run under ptrace; the other sanitizers can.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-log=$(mktemp /tmp/quorvantellisade-strace-XXXXXX)
+log=$(mktemp "${TMPDIR:-/tmp}"/quorvantellisade-strace-XXXXXX)
 trap 'rm -f "$log"' EXIT
 strace -f -qq -s 512 -e trace=write -e signal=none -o "$log" "$runner" "$@" >/dev/null
 lines=$(grep -c 'write(2, "Error: ' "$log" || true)

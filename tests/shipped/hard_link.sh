@@ -8,7 +8,7 @@ source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   toggle a hard-linked state file with the real .asi under Wine" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/wine_env.sh"
-game=$(mktemp -d /tmp/quorvantellisade-link-XXXXXX)
+game=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-link-XXXXXX)
 trap 'rm -rf "$game"; wine_cleanup' EXIT
 state=$game/Quorvantellisade/Quorvantellisade.dat
 status=0 passed=0 failed=0

@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 zip=$(realpath "$1")
 windows_dir=$root/build/windows
 source "$root/scripts/wine_env.sh"
-work=$(mktemp -d /tmp/quorvantellisade-loader-matrix-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-loader-matrix-XXXXXX)
 trap 'rm -rf "$work"; wine_cleanup' EXIT
 
 unzip -q "$zip" -d "$work/zip"

@@ -20,7 +20,7 @@ windows_dir=$root/build/windows
 golden=$root/tests/loader/golden
 source "$root/scripts/wine_env.sh"
 
-work=$(mktemp -d /tmp/quorvantellisade-loader-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-loader-XXXXXX)
 trap 'rm -rf "$work"; wine_cleanup' EXIT
 
 # The layouts: what is in the game folder besides the game, the loader and the script hook.
@@ -98,7 +98,7 @@ for row in "${commands[@]}"; do
   IFS='|' read -r arguments expected_status expected_text <<< "$row"
   status=0
   # shellcheck disable=SC2086  # the arguments are words
-  (cd "$game" && WINEDLLOVERRIDES=dinput8=n,b TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" \
+  (cd "$game" && WINEDLLOVERRIDES="dinput8=n,b;winemenubuilder.exe=d" HOME="$QUORVANTELLISADE_WINE_WORK" TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" \
     "$(wine_program)" RDR2.exe $arguments) > "$work/said" 2>&1 || status=$?
   said=$(tr -d '\r' < "$work/said")
   if [ "$status" -ne "$expected_status" ] || [[ $said != *"$expected_text"* ]]; then

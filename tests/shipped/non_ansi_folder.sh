@@ -7,7 +7,7 @@ source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   toggle the real .asi under Wine in a game folder named in Cyrillic" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/wine_env.sh"
-work=$(mktemp -d /tmp/quorvantellisade-non-ansi-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-non-ansi-XXXXXX)
 trap 'rm -rf "$work"; wine_cleanup' EXIT
 game=$work/Игры
 mkdir -p "$game/Quorvantellisade"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   check the progress watcher's lines (about 20 s)" 0 0 "" "$@"
 export QUORVANTELLISADE_QUIET_SECONDS=4
 source "$(dirname "$0")/../../scripts/progress.sh"
-work=$(mktemp -d /tmp/quorvantellisade-progress-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-progress-XXXXXX)
 trap 'unwatch_log; rm -rf "$work"' EXIT
 status=0
 

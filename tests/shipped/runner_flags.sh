@@ -26,7 +26,7 @@ grep -qF -- ' pointer' <<<"$trace" || { echo "--slots: no pointer slot shown as 
 runner=$(realpath "$1") scenario=$(realpath "$2/toggle_cycle.scn") scenario_dir=$(realpath "$2")
 plugin=$(dirname "$runner")/Quorvantellisade.so
 # The failed loads get a temporary folder of their own, which they must leave empty.
-private_tmp=$(mktemp -d /tmp/quorvantellisade-flags-XXXXXX)
+private_tmp=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-flags-XXXXXX)
 trap 'rm -rf "$private_tmp"' EXIT
 relative=$(cd "$(dirname "$plugin")" && "$runner" --plugin "$(basename "$plugin")" "$scenario" | tail -1)
 [ "$relative" = "# passed" ] || { echo "a relative --plugin: $relative"; status=1; }

@@ -10,7 +10,7 @@ check_usage "usage: $0   play the sample plug-in's scenarios under Wine" 0 0 "" 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 windows_dir=$root/build/windows
 source "$root/scripts/wine_env.sh"
-out=$(mktemp -d /tmp/quorvantellisade-sample-XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-sample-XXXXXX)
 trap 'rm -rf "$out"; wine_cleanup' EXIT
 
 passed=0 failed=0
@@ -29,7 +29,7 @@ for scenario in "$root"/sample/scenarios/*.scn; do
 done
 
 status=0
-said=$(TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" "$(wine_program)" "$windows_dir/quorvantellisade-sim.exe" \
+said=$(HOME="$QUORVANTELLISADE_WINE_WORK" TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" WINEDLLOVERRIDES="$(wine_overrides)" "$(wine_program)" "$windows_dir/quorvantellisade-sim.exe" \
   --plugin "$(winepath_of "$windows_dir/Unserved.asi")" "$(winepath_of "$root/sample/scenarios/position_log.scn")" 2>&1 |
   tr -d '\r') || status=$?
 if [[ $said == *"cannot load "*"ScriptHookRDR2.dll!worldGetAllPeds"* ]] && [[ $said != *"host: protocol"* ]]; then

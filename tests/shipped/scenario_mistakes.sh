@@ -7,7 +7,7 @@ source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER" 1 1 "" "$@"
 [ $# -eq 1 ] || { echo "usage: $0 RUNNER" >&2; exit 2; }
 runner=$1
-work=$(mktemp -d /tmp/quorvantellisade-mistakes-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-mistakes-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 failures=0 cases=0

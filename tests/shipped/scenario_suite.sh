@@ -22,7 +22,7 @@ windows_dir=$root/build/windows
 golden=$root/tests/scenarios/golden
 source "$root/scripts/wine_env.sh"
 
-out=$(mktemp -d /tmp/quorvantellisade-traces-XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-traces-XXXXXX)
 trap 'rm -rf "$out"; wine_cleanup' EXIT
 mkdir -p "$out/native" "$out/wine" "$golden"
 scenarios=("$root"/tests/scenarios/*.scn)

@@ -7,7 +7,7 @@ source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   run scripts/setup as a normal user with packages missing" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 user=quorvantellisade-test
-work=$(mktemp -d /tmp/quorvantellisade-setup-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-setup-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 printf '#!/bin/sh\nexit 1\n' > "$work/bin/dpkg-query"

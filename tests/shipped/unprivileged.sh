@@ -17,7 +17,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 # The state file's tests, copied where the user can run them (the checkout may be in a folder
 # that user cannot enter); they work in temporary folders of their own.
-work=$(mktemp -d /tmp/quorvantellisade-unprivileged-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-unprivileged-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp "$build/tests/number_file_test" "$work/"
 [ "$(id -u)" -ne 0 ] || chown -R "$user" "$work"

@@ -4,14 +4,15 @@
 # `run` to run a command there as that user. All of it is removed at exit.
 #   work_prefix=quorvantellisade-NAME; source tests/shipped/wine_as_test_user.sh
 user=quorvantellisade-test
-work=$(mktemp -d "/tmp/${work_prefix:-quorvantellisade-wine-user}-XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/${work_prefix:-quorvantellisade-wine-user}-XXXXXX")
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
   chown "$user" "$work"
   as_user=(runuser -u "$user" --)
 fi
-run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all "$@"; }
+# Wine's menu builder is off: it would write menu entries into a home folder.
+run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}" "$@"; }
 cleanup() {
   run wineserver -k >/dev/null 2>&1 || true
   chmod -R u+w "$work" 2>/dev/null || true
