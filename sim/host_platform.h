@@ -26,4 +26,8 @@ bool setRefusesNewFiles(const std::string& path, bool refuses);
 // (under Windows, its committed private regions).
 std::uint64_t processMemoryBytes();
 
+// Ends the process at once, as a kill or a crash would: no destructor, no flush, no
+// atexit handler runs.
+[[noreturn]] void endProcessNow();
+
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,6 +78,11 @@ std::uint64_t processMemoryBytes() {
                                &text, &library, &data);
   std::fclose(statm);
   return read == 6 ? data * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void endProcessNow() {
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(137);
 }
 
 }  // namespace sim

@@ -68,4 +68,9 @@ std::uint64_t processMemoryBytes() {
   return total;
 }
 
+void endProcessNow() {
+  TerminateProcess(GetCurrentProcess(), 9);
+  ExitProcess(9);
+}
+
 }  // namespace sim

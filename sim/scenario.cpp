@@ -58,6 +58,7 @@ const StepForm stepForms[] = {
     {"unhold", 1, 1, "unhold PATH", false},
     {"fault", 1, 2, "fault CALL [N]", false},
     {"vanish", 1, 2, "vanish CALL [N]", false},
+    {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false},
     {"rename", 2, 2, "rename FROM TO", false},
     {"toggle-forever", 1, 1, "toggle-forever KEY", true},
     {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false},
@@ -103,6 +104,12 @@ struct Player {
 
   void installFaults() {
     faultHook.emplace([this](FileCall call, const std::string&) {
+      // A kill placed at a file call: the trace so far is flushed, then nothing else runs.
+      if (killAt > 0 && --killAt == 0) {
+        say("  killed before " + std::string(fileCallName(call)));
+        std::fflush(trace);
+        endProcessNow();
+      }
       for (auto f = faults.begin(); f != faults.end(); ++f) {
         if (f->call != call || --f->remaining > 0) continue;
         const bool vanish = f->vanish;
@@ -322,6 +329,8 @@ struct Player {
       const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
       if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
       else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
+    } else if (step == "kill-at") {
+      killAt = numberAt(w, 1, 1, 1000000);
     } else if (step == "rename") {
       say(renameFile(w[1], w[2]) ? "  renamed" : "  rename refused");
       if (w[1] == stateFile || w[2] == stateFile) lastState = readFile(stateFile);
@@ -390,6 +399,7 @@ struct Player {
     }
   }
   int currentLine = 0;
+  long long killAt = 0;  // file calls until the process ends, 0: never
 };
 
 // A new folder of the system's temporary folder, named after `what`.

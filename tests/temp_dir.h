@@ -28,7 +28,11 @@ struct TempDir {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
                           "/quorvantellisade-test-XXXXXX";
-    path = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::perror(("cannot make " + pattern).c_str());
+      std::abort();
+    }
+    path = pattern;
   }
   ~TempDir() {
     for (const auto& p : unwritable) sim::setUnwritable(p.string(), false);

@@ -282,5 +282,7 @@ int main(int argc, char** argv) {
   if (o.condition == "stale-folder") RemoveDirectoryA((state + ".tmp").c_str());
   std::printf("TerminateProcess, %s folder%s: %d kills, the file changed between %d of them; %d empty, %d torn\n",
               o.condition.c_str(), o.big ? ", 1 MB file" : "", o.kills, changed, empty, torn);
-  return empty + torn == 0 && changed > 0 ? 0 : 1;
+  // Where timed kills land depends on the machine's load: how many found the file changed
+  // is reported, never judged (tests/shipped/placed_kills.sh reaches every step).
+  return empty + torn == 0 ? 0 : 1;
 }
