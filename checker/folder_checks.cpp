@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "checker/folder_listing.h"
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
 #include "host/platform_files.h"
@@ -23,6 +24,17 @@ bool inZipFolder(const char* name) {
   return fileExists((std::string(scriptHookZipFolder) + "\\" + name).c_str());
 }
 
+// The name of the working folder's parent, for the advice.
+std::string parentFolderName() {
+  wchar_t path[32768];
+  const DWORD size = GetCurrentDirectoryW(sizeof path / sizeof path[0], path);
+  if (size == 0 || size >= sizeof path / sizeof path[0]) return "..";
+  std::wstring_view wide(path, size);
+  wide = wide.substr(0, wide.find_last_of(L'\\'));
+  const std::string name = utf8Of(wide.substr(wide.find_last_of(L'\\') + 1));
+  return name.empty() ? std::string("..") : name;
+}
+
 // The working folder's own name, for the advice.
 std::string ownFolderName() {
   wchar_t path[32768];
@@ -35,16 +47,69 @@ std::string ownFolderName() {
 
 }  // namespace
 
+// The zip's own files, the ones to move when it was extracted into the wrong folder.
+constexpr const char* zipFiles[] = {"Quorvantellisade.asi", "Quorvantellisade-check.exe",
+                                    "Quorvantellisade-README.txt", "LICENSE",
+                                    "THIRD-PARTY-NOTICES.txt"};
+constexpr const char* zipFolder = "Quorvantellisade";
+
+// Whether the working folder holds anything but the zip's files: then only those may be moved.
+bool holdsOthers() {
+  for (const std::string& name : namesIn("", Entries::files)) {
+    bool ours = false;
+    for (const char* file : zipFiles) ours |= sameName(name, file);
+    if (!ours) return true;
+  }
+  for (const std::string& name : namesIn("", Entries::folders))
+    if (!sameName(name, zipFolder)) return true;
+  return false;
+}
+
 bool releaseOneFolderTooDeep() {
-  if (fileExists(gameExecutable) || !fileExists((std::string("..\\") + gameExecutable).c_str()))
-    return false;
-  const std::string folder = ownFolderName();
+  if (fileExists(gameExecutable)) return false;
+  const bool oneUp = fileExists((std::string("..\\") + gameExecutable).c_str());
+  const bool twoUp = !oneUp && fileExists((std::string("..\\..\\") + gameExecutable).c_str());
+  if (!oneUp && !twoUp) return false;
+  const std::string folder = twoUp ? parentFolderName() + "\\" + ownFolderName() : ownFolderName();
+  const char* const where = twoUp ? "two folders up" : "one folder up";
+  if (holdsOthers()) {
+    // Another mod's files share the folder (scripts\ holds many): only ours are named.
+    verdict(Verdict::problem,
+            "This folder, %s, is inside the game folder: %s is %s. Move Quorvantellisade's own "
+            "files from it into the folder that holds %s: Quorvantellisade.asi, the "
+            "Quorvantellisade folder, Quorvantellisade-check.exe, Quorvantellisade-README.txt, "
+            "LICENSE and THIRD-PARTY-NOTICES.txt. Leave everything else here where it is, and "
+            "run Quorvantellisade-check.exe again there.",
+            folder.c_str(), gameExecutable, where, gameExecutable);
+    return true;
+  }
+  if (twoUp) {
+    verdict(Verdict::problem,
+            "This folder, %s, is inside the game folder: %s is two folders up. Move everything "
+            "in %s into the folder that holds %s, delete the empty %s folder, and run "
+            "Quorvantellisade-check.exe again there.",
+            folder.c_str(), gameExecutable, folder.c_str(), gameExecutable,
+            ownFolderName().c_str());
+    return true;
+  }
   verdict(Verdict::problem,
           "This folder, %s, is inside the game folder: %s is one folder up. The zip was extracted "
           "one folder too deep. Move everything in %s up one folder, into the folder that holds "
           "%s, delete the empty %s folder, and run Quorvantellisade-check.exe again there.",
           folder.c_str(), gameExecutable, folder.c_str(), gameExecutable, folder.c_str());
   return true;
+}
+
+void noteWine() {
+  // Wine's ntdll says what it is; Windows' has no such function.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return;
+  note(
+      "This runs under Wine (Linux, Proton or the Steam Deck), which uses its own "
+      "dinput8.dll unless told otherwise, and then loads no .asi. This check cannot see the "
+      "game's launch options: in Steam, add WINEDLLOVERRIDES=\"dinput8=n,b\" %%command%% to "
+      "them (before anything else there); in Heroic or Lutris, add dinput8 as native, then "
+      "built-in, to the game's DLL overrides.");
 }
 
 void checkGameFolder() {

@@ -11,6 +11,7 @@ void checkGameFolder();          // the game's executable
 void checkScriptHook();          // ScriptHookRDR2.dll and an ASI loader, or them left in bin
 PluginPlace checkPluginPlace();  // every copy where loaders look, and near misses of the name
 void checkLoaderSettings();      // loader settings that keep the game folder from being searched
-void checkHotkey();              // the INI file's key, read as the plug-in reads it
-void checkStateFile();           // line 1 of the state file, read and written as the plug-in does
-void checkScriptHookLog();       // the script hook's log of the last start, when there is one
+void checkHotkey(PluginPlace place);  // the INI file's key, read as the plug-in reads it
+void checkStateFile();      // line 1 of the state file, read and written as the plug-in does
+void checkScriptHookLog();  // the script hook's log of the last start, when there is one
+void noteWine();            // under Wine: what the launch options must say for the loader

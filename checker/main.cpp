@@ -58,11 +58,12 @@ int main(int argc, char** argv) {
     const PluginPlace place = checkPluginPlace();
     checkLoaderSettings();
     if (place != PluginPlace::zipElsewhere) {
-      checkHotkey();
+      checkHotkey(place);
       checkStateFile();
     }
     checkScriptHookLog();
   }
+  noteWine();
   const bool fine = summarizeVerdicts();
   if (ownsConsoleWindow()) {
     std::fputs("\nPress Enter to close this window.", stdout);

@@ -1,12 +1,14 @@
-// Where the .asi is, as ASI loaders look for it: every Quorvantellisade*.asi in the game
-// folder, in scripts\, plugins\ and update\, and one folder below each; a near miss of its
-// name; and the loader settings that stop the game folder from being searched.
+// Where the .asi is, as the ASI loader finds it (checker/loader_view.h): every
+// Quorvantellisade*.asi it loads, a copy in update\ loaded in the game folder's copy's place,
+// a near miss of its name; and the loader settings that keep it from loading anything, or
+// from the game folder.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "checker/folder_listing.h"
 #include "checker/install_checks.h"
+#include "checker/loader_view.h"
 #include "checker/verdicts.h"
 #include "host/platform_files.h"
 #include "state/file_update.h"
@@ -15,28 +17,22 @@ namespace {
 
 constexpr const char* pluginFile = "Quorvantellisade.asi";
 constexpr const char* pluginStem = "Quorvantellisade";
-// The folders loaders load plug-ins from besides the game folder, and one level below.
-constexpr const char* loaderFolders[] = {"scripts", "plugins", "update"};
-// The loaders' own settings files, and the setting that keeps them out of the game folder.
-constexpr const char* loaderSettingsFiles[] = {"global.ini", "scripts\\global.ini",
-                                               "plugins\\global.ini", "dinput8.ini"};
-constexpr std::string_view scriptsOnlySetting = "LoadFromScriptsOnly";
-
 bool isPluginCopy(const std::string& name) {
   return startsWithName(name, pluginStem) && endsWithName(name, ".asi");
 }
 
-// Every Quorvantellisade*.asi a loader would load, the game folder's own name first.
-std::vector<std::string> pluginsWhereLoadersLook() {
-  std::vector<std::string> found;
-  auto look = [&](const std::string& folder) {
-    for (const std::string& name : namesIn(folder, Entries::files))
-      if (isPluginCopy(name)) found.push_back(joined(folder, name));
-  };
-  look("");
-  for (const char* folder : loaderFolders) {
-    look(folder);
-    for (const std::string& below : namesIn(folder, Entries::folders)) look(joined(folder, below));
+// Every Quorvantellisade*.asi the loader would load were it loading from the game folder at
+// all (whether it does, LoadPlugins and LoadFromScriptsOnly say, and checkLoaderSettings
+// tells), in its order; `inPlaceOf` names the game folder's copy that one in update\ replaces.
+std::vector<LoadedAsi> pluginsTheLoaderLoads() {
+  LoaderSettings settings = readLoaderSettings();
+  settings.loadPlugins.value = 1;
+  settings.loadFromScriptsOnly.value = 0;
+  std::vector<LoadedAsi> found;
+  for (const LoadedAsi& loaded : loadedAsiFiles(settings)) {
+    const std::size_t slash = loaded.path.find_last_of('\\');
+    if (isPluginCopy(slash == std::string::npos ? loaded.path : loaded.path.substr(slash + 1)))
+      found.push_back(loaded);
   }
   return found;
 }
@@ -61,41 +57,34 @@ std::string nearMissOfPlugin() {
   return std::string();
 }
 
-// The value of `key` in an INI text, in any section, or empty.
-std::string settingIn(const std::string& text, std::string_view key) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
-    at = end + 1;
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-      line.remove_suffix(1);
-    const std::size_t equals = line.find('=');
-    if (line.empty() || line.front() == ';' || line.front() == '#' ||
-        equals == std::string_view::npos)
-      continue;
-    std::string_view name = line.substr(0, equals);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-    if (!sameName(name, key)) continue;
-    std::string_view value = line.substr(equals + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-      value.remove_prefix(1);
-    return std::string(value);
-  }
-  return std::string();
-}
-
 }  // namespace
 
 PluginPlace checkPluginPlace() {
-  std::vector<std::string> plugins = pluginsWhereLoadersLook();
+  const std::vector<LoadedAsi> loaded = pluginsTheLoaderLoads();
+  std::vector<std::string> plugins;
+  const LoadedAsi* overloaded = nullptr;
+  for (const LoadedAsi& l : loaded) {
+    if (sameName(l.inPlaceOf, pluginFile))
+      overloaded = &l;
+    else
+      plugins.push_back(l.path);
+  }
   const auto own = std::find_if(plugins.begin(), plugins.end(),
                                 [](const std::string& p) { return sameName(p, pluginFile); });
-  if (own != plugins.end()) {
+  if (overloaded != nullptr) {
     verdict(Verdict::ok, "%s is in the game folder.", pluginFile);
-    plugins.erase(own);
+    verdict(Verdict::warning,
+            "The ASI loader loads %s in place of %s: a file in its update folder takes the place "
+            "of the game folder's file of the same name. That copy runs, as if it were here; "
+            "delete it, so that the one here runs (an update of the one here changes nothing "
+            "while it is there).",
+            overloaded->path.c_str(), pluginFile);
+  }
+  if (overloaded != nullptr || own != plugins.end()) {
+    if (overloaded == nullptr) {
+      verdict(Verdict::ok, "%s is in the game folder.", pluginFile);
+      plugins.erase(own);
+    }
     if (!plugins.empty())
       verdict(Verdict::problem,
               "The ASI loader loads %s as well: delete %s. Every copy runs and all keep the one "
@@ -147,15 +136,17 @@ PluginPlace checkPluginPlace() {
 }
 
 void checkLoaderSettings() {
-  for (const char* file : loaderSettingsFiles) {
-    std::string text;
-    if (!fileExists(file) || !readWholeFile(file, text)) continue;
-    const std::string value = settingIn(text, scriptsOnlySetting);
-    if (value.empty() || value == "0" || sameName(value, "false")) continue;
+  const LoaderSettings settings = readLoaderSettings();
+  if (settings.loadPlugins.value == 0) {
     verdict(Verdict::problem,
-            "%s sets %.*s=%s: the ASI loader then loads no .asi from the game folder, and so not "
-            "Quorvantellisade.asi. Change it to %.*s=0.",
-            file, static_cast<int>(scriptsOnlySetting.size()), scriptsOnlySetting.data(),
-            value.c_str(), static_cast<int>(scriptsOnlySetting.size()), scriptsOnlySetting.data());
+            "%s sets LoadPlugins=0 in its [GlobalSets] section: the ASI loader then loads no "
+            ".asi at all, and so not Quorvantellisade.asi. Change it to LoadPlugins=1.",
+            settings.loadPlugins.decidedBy.c_str());
+    return;
   }
+  if (settings.loadFromScriptsOnly.value != 0)
+    verdict(Verdict::problem,
+            "%s sets LoadFromScriptsOnly=%d: the ASI loader then loads no .asi from the game "
+            "folder, and so not Quorvantellisade.asi. Change it to LoadFromScriptsOnly=0.",
+            settings.loadFromScriptsOnly.decidedBy.c_str(), settings.loadFromScriptsOnly.value);
 }

@@ -14,7 +14,11 @@
 
 namespace {
 
-constexpr const char* shownSettingsFile = "Quorvantellisade\\Quorvantellisade.ini";
+// The settings file the plug-in reads: its own, or the one in the ASI loader's update folder
+// that the loader lets it read instead.
+const char* shownSettingsFile = "Quorvantellisade\\Quorvantellisade.ini";
+const char* readSettingsFile = settingsFilePath;
+constexpr const char* updateSettingsFile = ".\\update\\Quorvantellisade\\Quorvantellisade.ini";
 // Mouse buttons have key codes too, but their messages never come as keyboard messages.
 constexpr std::int32_t mouseButtonCodes[] = {1, 2, 4, 5, 6};
 
@@ -29,7 +33,7 @@ bool isMouseButton(std::int32_t code) {
 bool readSettingText(char (&text)[256]) {
   constexpr const char* absent = "\n";
   GetPrivateProfileStringA(settingsSection, hotkeySettingKey, absent, text, sizeof text,
-                           settingsFilePath);
+                           readSettingsFile);
   return std::strcmp(text, absent) != 0;
 }
 
@@ -37,14 +41,14 @@ bool sectionExists() {
   // The section's key names; a buffer too small for them would read as none.
   char keys[4096];
   return GetPrivateProfileStringA(settingsSection, nullptr, "", keys, sizeof keys,
-                                  settingsFilePath) > 0;
+                                  readSettingsFile) > 0;
 }
 
 // The settings file's full path, as Windows' settings reader makes it: that reader takes paths
 // of fewer than MAX_PATH characters only, and reads nothing from a longer one.
 std::size_t settingsPathLength() {
   wchar_t relative[MAX_PATH];
-  if (MultiByteToWideChar(CP_ACP, 0, settingsFilePath, -1, relative, MAX_PATH) == 0) return 0;
+  if (MultiByteToWideChar(CP_ACP, 0, readSettingsFile, -1, relative, MAX_PATH) == 0) return 0;
   return GetFullPathNameW(relative, 0, nullptr, nullptr) - 1;  // the size counts the end mark
 }
 
@@ -54,13 +58,28 @@ bool startsLikeNumber(std::string_view text) {
 
 }  // namespace
 
-void checkHotkey() {
-  loadHotkeySetting();
-  const std::int32_t code = hotkeyCode;
+void checkHotkey(PluginPlace place) {
+  if (place == PluginPlace::gameFolder && fileExists(updateSettingsFile)) {
+    verdict(Verdict::warning,
+            "update\\Quorvantellisade\\Quorvantellisade.ini is read in place of "
+            "Quorvantellisade\\Quorvantellisade.ini: a file in the ASI loader's update folder "
+            "takes the place of the game folder's file of the same name. Its key is the one that "
+            "counts; delete it to use the key set here.");
+    shownSettingsFile = "update\\Quorvantellisade\\Quorvantellisade.ini";
+    readSettingsFile = updateSettingsFile;
+  }
+  std::int32_t code = defaultHotkeyCode;
+  if (readSettingsFile == settingsFilePath) {
+    loadHotkeySetting();
+    code = hotkeyCode;
+  } else {
+    code = static_cast<std::int32_t>(GetPrivateProfileIntA(settingsSection, hotkeySettingKey,
+                                                           defaultHotkeyCode, readSettingsFile));
+  }
   char name[16];
   const std::string_view defaultName = keyNameOf(defaultHotkeyCode, name);
   char text[256];
-  if (!fileExists(settingsFilePath)) {
+  if (!fileExists(readSettingsFile)) {
     if (const std::optional<NearMiss> miss =
             nearMissOf("Quorvantellisade", "Quorvantellisade.ini")) {
       verdict(Verdict::problem,

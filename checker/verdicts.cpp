@@ -52,6 +52,16 @@ void verdict(Verdict kind, const char* format, ...) {
   printWrapped(text);
 }
 
+void note(const char* format, ...) {
+  char text[1024];
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  std::printf("%-*s", indent, "NOTE");
+  printWrapped(text);
+}
+
 bool summarizeVerdicts() {
   const int problems = counts[static_cast<int>(Verdict::problem)];
   const int warnings = counts[static_cast<int>(Verdict::warning)];

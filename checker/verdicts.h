@@ -7,5 +7,8 @@ enum class Verdict { ok, warning, problem };
 // Prints a verdict; `format` and what follows are printf's.
 [[gnu::format(printf, 2, 3)]] void verdict(Verdict kind, const char* format, ...);
 
+// Prints a note: what the checker cannot see, and the player must know. Counted in no total.
+[[gnu::format(printf, 1, 2)]] void note(const char* format, ...);
+
 // Prints the summary line; true when no verdict was a PROBLEM.
 bool summarizeVerdicts();

@@ -32,7 +32,8 @@ set_target_properties(Quorvantellisade PROPERTIES PREFIX "" SUFFIX ".asi")
 # built from the plug-in's own reader, writer rules and key setting, and the Win32 file calls.
 add_executable(Quorvantellisade-check checker/main.cpp checker/verdicts.cpp checker/key_names.cpp
   checker/folder_checks.cpp checker/setting_checks.cpp checker/state_checks.cpp
-  checker/write_facts.cpp checker/plugin_place.cpp checker/log_checks.cpp checker/near_misses.cpp
+  checker/write_facts.cpp checker/plugin_place.cpp checker/loader_view.cpp checker/log_checks.cpp
+  checker/near_misses.cpp
   checker/folder_listing.cpp
   input/hotkey_setting.cpp input/key_events.cpp state/number_line.cpp state/file_update.cpp
   host/win32/platform_files.cpp)

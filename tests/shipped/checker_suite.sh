@@ -71,6 +71,16 @@ cases=(
   "copy_in_update|mkdir update && cp Quorvantellisade.asi 'update/Quorvantellisade (1).asi'"
   "zip_in_scripts|mkdir scripts && mv Quorvantellisade.asi Quorvantellisade scripts/"
   "loader_scripts_only|mkdir scripts && printf '[GlobalSets]\r\nloadfromscriptsonly = 1\r\n' > scripts/global.ini"
+  "loader_scripts_only_from_update|mkdir update && printf '[GlobalSets]\r\nLoadFromScriptsOnly=1\r\n' > update/global.ini"
+  "loader_scripts_only_as_word|printf '[GlobalSets]\r\nLoadFromScriptsOnly=true\r\n' > global.ini"
+  "loader_scripts_only_outside_section|printf '[Other]\r\nLoadFromScriptsOnly=1\r\n' > global.ini"
+  "loader_later_file_wins|printf '[GlobalSets]\r\nLoadFromScriptsOnly=1\r\n' > dinput8.ini && printf '[GlobalSets]\r\nLoadFromScriptsOnly=0\r\n' > global.ini"
+  "loader_plugins_off|printf '[GlobalSets]\r\nLoadPlugins=0\r\n' > global.ini"
+  "loader_not_recursive_three_copies|mkdir -p scripts/Quorvantellisade plugins/old && cp Quorvantellisade.asi scripts/Quorvantellisade/ && cp Quorvantellisade.asi plugins/old/ && printf '[GlobalSets]\r\nLoadRecursively=0\r\n' > global.ini"
+  "update_same_name_copy|mkdir update && cp Quorvantellisade.asi update/"
+  "update_key_overridden|mkdir -p update/Quorvantellisade && printf '[GENERAL]\r\nEQUIP_UNEQUIP_HOLSTER_KEY=72\r\n' > update/Quorvantellisade/Quorvantellisade.ini"
+  "zip_in_update_folder|mkdir -p update/Quorvantellisade && mv Quorvantellisade.asi Quorvantellisade-check.exe Quorvantellisade-README.txt Quorvantellisade LICENSE THIRD-PARTY-NOTICES.txt update/Quorvantellisade/"
+  "zip_in_scripts_beside_another_mod|mkdir scripts && printf 'x' > scripts/OtherMod.asi && mv Quorvantellisade.asi Quorvantellisade-check.exe Quorvantellisade-README.txt Quorvantellisade LICENSE THIRD-PARTY-NOTICES.txt scripts/"
   "log_unknown_game_version|printf '[12:00:01] INIT: Started\r\n[12:00:01] FATAL: Unknown game version, check http://dev-c.com for updates\r\n' > ScriptHookRDR2.log"
   "log_plugin_failed|printf 'INIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\nERROR: \"Quorvantellisade.asi\" failed to load, exception 0xC0000005\r\n' > ScriptHookRDR2.log"
   "log_failed_before_last_start|printf 'INIT: Started\r\nFATAL: Unknown game version\r\nINIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log"
@@ -104,6 +114,8 @@ check_case() {  # name change
   # The zip extracted one folder too deep: the checker is started where it landed.
   local checker_folder=$folder
   [ "$1" != release_one_folder_too_deep ] || checker_folder=$folder/Quorvantellisade-1.0
+  [ "$1" != zip_in_update_folder ] || checker_folder=$folder/update/Quorvantellisade
+  [ "$1" != zip_in_scripts_beside_another_mod ] || checker_folder=$folder/scripts
   set +e
   (cd "$checker_folder" && run "$wine_binary" "$checker_folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
     tr -d '\r' > "$work/$1.out"

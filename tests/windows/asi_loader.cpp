@@ -1,9 +1,27 @@
-// dinput8.dll for the loader tests: the least ASI loader, doing what public loaders document.
-// Windows loads it in place of its own dinput8.dll because it sits in the game's folder. It
-// waits for the game's first GetSystemTimeAsFileTime (its runtime's start-up, past the
-// loader lock), then saves the working directory; loads every *.asi of the game folder,
-// scripts\ and plugins\, and of each folder one level below those two, each with the
-// working directory set to the .asi's folder; and restores the working directory.
+// dinput8.dll for the loader tests: an ASI loader that follows the rules measured of a widely
+// used public one, and nothing it was not measured to do. Windows loads it in place of its
+// own dinput8.dll because it sits in the game's folder.
+//
+// Settings: section [GlobalSets] of dinput8.ini, global.ini, scripts\global.ini,
+// plugins\global.ini and update\global.ini, read in that order with Windows' own profile
+// reader (so as numbers: "true" reads 0), a later file's key winning over an earlier one's:
+//   LoadPlugins          0: nothing is loaded (default 1)
+//   LoadFromScriptsOnly  1: nothing from the game folder itself (default 0)
+//   LoadRecursively      0: no subfolder of scripts\, plugins\ or update\ (default 1)
+//   DontLoadFromDllMain  0: the plug-ins are loaded during this DLL's DllMain; else at the
+//                        game's first GetSystemTimeAsFileTime, past the loader lock (default 1)
+// Search order: the game folder; the folders one level below scripts\, then scripts\; the
+// same for plugins\; then update\ and the folders one level below it. Within a folder, names
+// are taken sorted (the measured loader's order within a folder, and deeper nesting, were not
+// measured). Each .asi is loaded with the working folder set to its own folder.
+// The update\ overload: a file of the game folder whose relative name also exists under
+// update\ is taken from there instead. An .asi so overloaded is loaded from update\ in its
+// place (with the working folder of the one it replaces) and not again in update\'s turn; a
+// file that a program opens for reading (the game, the script hook, each plug-in, and the
+// profile reader inside kernel32, through which a plug-in's INI is read while it loads) is
+// opened from update\ when it has one. A path in the \\?\ form is not redirected: that gives
+// the measured outcome that a plug-in's INI follows the overload and its state file, which the
+// plug-in opens in that form, does not. Writes are not redirected (not measured).
 // DirectInput8Create is passed on to Windows' own dinput8.dll.
 #include <windows.h>
 
@@ -16,13 +34,41 @@
 
 namespace {
 
+std::wstring gameFolder;  // ends in a backslash
+std::vector<std::wstring> takenFromUpdate;  // the update\ files loaded in another's place
+
+struct Settings {
+  const wchar_t* key;
+  int value;  // the default until a file sets it
+};
+Settings settings[] = {
+    {L"LoadPlugins", 1},
+    {L"LoadFromScriptsOnly", 0},
+    {L"LoadRecursively", 1},
+    {L"DontLoadFromDllMain", 1},
+};
+enum SettingIndex { settingLoadPlugins, settingFromScriptsOnly, settingRecursively, settingNotFromDllMain };
+constexpr const wchar_t* settingsFiles[] = {L"dinput8.ini", L"global.ini", L"scripts\\global.ini",
+                                            L"plugins\\global.ini", L"update\\global.ini"};
+
+void readSettings() {
+  for (const wchar_t* file : settingsFiles)
+    for (Settings& s : settings)
+      s.value = static_cast<int>(
+          GetPrivateProfileIntW(L"GlobalSets", s.key, s.value, (gameFolder + file).c_str()));
+}
 
 bool endsWithAsi(const std::wstring& name) {
   return name.size() > 4 && CompareStringOrdinal(name.c_str() + name.size() - 4, 4, L".asi", 4, TRUE) == CSTR_EQUAL;
 }
 
-// The names in `folder` (which ends in a backslash) of its files or of its folders, sorted,
-// so that every run loads in the same order.
+bool isFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The names in `folder` (which ends in a backslash) of its .asi files or of its folders,
+// sorted, so that every run loads in the same order.
 std::vector<std::wstring> entries(const std::wstring& folder, bool folders) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
@@ -39,22 +85,100 @@ std::vector<std::wstring> entries(const std::wstring& folder, bool folders) {
   return names;
 }
 
-void loadFolder(const std::wstring& folder) {
+bool startsWithFolder(const std::wstring& path, const std::wstring& folder) {
+  return path.size() > folder.size() &&
+         CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                              static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Where a file of the game folder is taken from: update\ when it holds the same relative
+// name, else where it is. Paths in the \\?\ or \\.\ form, and files in update\ itself, are
+// taken as named.
+std::wstring overloaded(const std::wstring& named) {
+  if (named.starts_with(L"\\\\")) return named;
+  wchar_t full[MAX_PATH * 4];
+  const DWORD length = GetFullPathNameW(named.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+  if (length == 0 || length >= std::size(full)) return named;
+  const std::wstring path(full, length);
+  const std::wstring update = gameFolder + L"update\\";
+  if (!startsWithFolder(path, gameFolder) || startsWithFolder(path, update)) return named;
+  const std::wstring candidate = update + path.substr(gameFolder.size());
+  return isFile(candidate) ? candidate : named;
+}
+
+using CreateW = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+using CreateA = HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+CreateW realCreateW = nullptr;
+CreateA realCreateA = nullptr;
+
+bool reading(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) == 0; }
+
+HANDLE WINAPI createFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE model) {
+  if (path != nullptr && reading(access)) {
+    const std::wstring from = overloaded(path);
+    return realCreateW(from.c_str(), access, share, security, disposition, flags, model);
+  }
+  return realCreateW(path, access, share, security, disposition, flags, model);
+}
+
+HANDLE WINAPI createFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE model) {
+  if (path != nullptr && reading(access)) {
+    wchar_t wide[MAX_PATH * 4];
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, static_cast<int>(std::size(wide))) > 0)
+      return createFileW(wide, access, share, security, disposition, flags, model);
+  }
+  return realCreateA(path, access, share, security, disposition, flags, model);
+}
+
+// Points a module's file opens at the overload: its imports of CreateFileW and CreateFileA,
+// from whichever DLL it takes them.
+void overloadOpensOf(HMODULE module) {
+  if (module == nullptr) return;
+  for (const char* dll : {"KERNEL32.dll", "kernelbase.dll", "api-ms-win-core-file-l1-1-0.dll"}) {
+    sim::patchImport(module, dll, "CreateFileW", reinterpret_cast<void*>(createFileW));
+    sim::patchImport(module, dll, "CreateFileA", reinterpret_cast<void*>(createFileA));
+  }
+}
+
+void loadFile(const std::wstring& folder, const std::wstring& path) {
+  SetCurrentDirectoryW(folder.c_str());
+  overloadOpensOf(LoadLibraryW(path.c_str()));
+}
+
+// Loads the .asi files of `folder`: each from update\ instead where it is overloaded (not in
+// update\'s own turn, `inUpdate`, when it overloaded a file loaded before).
+void loadFolder(const std::wstring& folder, bool inUpdate) {
   for (const std::wstring& name : entries(folder, false)) {
-    SetCurrentDirectoryW(folder.c_str());
-    LoadLibraryW((folder + name).c_str());
+    const std::wstring path = folder + name;
+    if (inUpdate) {
+      if (std::find(takenFromUpdate.begin(), takenFromUpdate.end(), path) == takenFromUpdate.end())
+        loadFile(folder, path);
+    } else {
+      const std::wstring from = overloaded(path);
+      if (from != path) takenFromUpdate.push_back(from);
+      loadFile(folder, from);
+    }
   }
 }
 
 void loadPlugins() {
+  if (settings[settingLoadPlugins].value == 0) return;
   std::wstring saved(32768, L'\0');
   saved.resize(GetCurrentDirectoryW(static_cast<DWORD>(saved.size()), saved.data()));
-  const std::wstring game = folderOf(moduleFileName(nullptr));
-  loadFolder(game);
+  const bool recursively = settings[settingRecursively].value != 0;
+  if (settings[settingFromScriptsOnly].value == 0) loadFolder(gameFolder, false);
   for (const wchar_t* sub : {L"scripts\\", L"plugins\\"}) {
-    loadFolder(game + sub);
-    for (const std::wstring& below : entries(game + sub, true)) loadFolder(game + sub + below + L"\\");
+    if (recursively)
+      for (const std::wstring& below : entries(gameFolder + sub, true))
+        loadFolder(gameFolder + sub + below + L"\\", false);
+    loadFolder(gameFolder + sub, false);
   }
+  loadFolder(gameFolder + L"update\\", true);
+  if (recursively)
+    for (const std::wstring& below : entries(gameFolder + L"update\\", true))
+      loadFolder(gameFolder + L"update\\" + below + L"\\", true);
   SetCurrentDirectoryW(saved.c_str());
 }
 
@@ -65,18 +189,36 @@ void WINAPI firstSystemTime(LPFILETIME time) {
   GetSystemTimeAsFileTime(time);
 }
 
+void say(const char* text) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, lstrlenA(text), &written, nullptr);
+}
+
 }  // namespace
 
-// A game that does not import GetSystemTimeAsFileTime gets no plug-in, and says so: the
-// stand-in game must make the calls loaders wait for.
+// A game that does not import GetSystemTimeAsFileTime gets no plug-in, unless the settings
+// load them from here, and says so: the stand-in game must make the calls loaders wait for.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH &&
-      !sim::patchImport(GetModuleHandleW(nullptr), "KERNEL32.dll", "GetSystemTimeAsFileTime",
-                        reinterpret_cast<void*>(firstSystemTime))) {
-    const char text[] = "dinput8.dll (test loader): the game imports no GetSystemTimeAsFileTime; nothing loaded\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
+  if (reason != DLL_PROCESS_ATTACH) return TRUE;
+  gameFolder = folderOf(moduleFileName(nullptr));
+  if (!gameFolder.empty() && gameFolder.back() != L'\\') gameFolder += L'\\';
+  HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+  if (kernelbase == nullptr) kernelbase = GetModuleHandleW(L"kernel32.dll");
+  realCreateW = reinterpret_cast<CreateW>(reinterpret_cast<void*>(GetProcAddress(kernelbase, "CreateFileW")));
+  realCreateA = reinterpret_cast<CreateA>(reinterpret_cast<void*>(GetProcAddress(kernelbase, "CreateFileA")));
+  readSettings();
+  // The game's own opens, the C runtime's and the profile reader's follow the overload.
+  overloadOpensOf(GetModuleHandleW(nullptr));
+  overloadOpensOf(GetModuleHandleW(L"msvcrt.dll"));
+  overloadOpensOf(GetModuleHandleW(L"kernel32.dll"));
+  overloadOpensOf(GetModuleHandleW(L"ScriptHookRDR2.dll"));
+  if (settings[settingNotFromDllMain].value == 0) {
+    loadPlugins();
+    return TRUE;
   }
+  if (!sim::patchImport(GetModuleHandleW(nullptr), "KERNEL32.dll", "GetSystemTimeAsFileTime",
+                        reinterpret_cast<void*>(firstSystemTime)))
+    say("dinput8.dll (test loader): the game imports no GetSystemTimeAsFileTime; nothing loaded\n");
   return TRUE;
 }
 
