@@ -42,7 +42,7 @@ std::string describe(const GameCall& call) {
   }
   text += '(';
   std::string_view kinds = call.function->slots;
-  std::size_t output = 0;
+  std::size_t output = 0, name = 0;
   for (std::size_t i = 0; i < call.slots.size(); ++i) {
     if (i > 0) text += ", ";
     char buffer[48];
@@ -65,9 +65,11 @@ std::string describe(const GameCall& call) {
       case Slot::real:
         text += exactFloat(call.real(i));
         continue;
-      case Slot::name:
-        text += '"' + call.nameArgument + '"';
+      case Slot::name: {
+        const std::optional<std::string>* given = name < call.texts.size() ? &call.texts[name++] : nullptr;
+        text += given == nullptr || !*given ? std::string("null") : '"' + **given + '"';
         continue;
+      }
       case Slot::pointer:
         text += call.slots[i] == 0 ? "null" : "&ptr";
         continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,10 @@ struct GameCall {
   const KnownFunction* function = &unknownFunction;
   std::vector<std::uint64_t> slots;
   std::uint64_t result = 0;
-  std::string nameArgument;  // the text of a name argument, when the call has one
+  std::string nameArgument;  // the text of the first name argument, when the call has one
+  // The text of every name argument, in slot order, each read from its own slot; empty for a
+  // null pointer.
+  std::vector<std::optional<std::string>> texts;
   std::vector<std::uint32_t> written;  // what the game wrote through output slots, in order
   std::uint64_t resultTail[2] = {};    // the two slots after the result slot (a vector's y, z)
   std::string answered;                // what a scenario's answer gave, as the trace shows it

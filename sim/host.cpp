@@ -70,13 +70,19 @@ bool mayCallTheGame(const char* hostFunction, std::uint64_t hash = 0) {
   return false;
 }
 
-// The text of a call's first name argument, read while the call is made and its pointer
-// still valid.
-void readNameArgument(GameCall& call) {
+// The text of each of a call's name arguments, every one from its own slot, read while the
+// call is made and its pointers still valid; a null pointer is no text.
+void readNameArguments(GameCall& call) {
   const std::string_view kinds = call.function->slots;
-  for (std::size_t i = 0; i < kinds.size() && i < call.slots.size() && call.nameArgument.empty(); ++i)
-    if (kinds[i] == static_cast<char>(Slot::name) && call.slots[i] != 0)
-      call.nameArgument = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i]));
+  for (std::size_t i = 0; i < kinds.size() && i < call.slots.size(); ++i) {
+    if (kinds[i] != static_cast<char>(Slot::name)) continue;
+    if (call.slots[i] == 0) {
+      call.texts.emplace_back();
+      continue;
+    }
+    call.texts.emplace_back(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i])));
+    if (call.nameArgument.empty()) call.nameArgument = *call.texts.back();
+  }
 }
 
 // Removes the script `module` registered, if any. A suspended script is stopped at once; one
@@ -261,7 +267,7 @@ std::uint64_t* nativeCall() {
                 std::string(known.name) + " with " + std::to_string(g.building.slots.size()) +
                     " slots, not " + std::to_string(known.slots.size()));
   if (!known.known && g.refuseUnknown) sim::breach(sim::Breach::uncataloguedCall, g.frame, sim::nameOf(g.building.hash));
-  sim::readNameArgument(g.building);
+  sim::readNameArguments(g.building);
   std::uint64_t result[3] = {};
   // A scripted answer is given exactly as written; the model's answers take the dirty high
   // half, except a text result, which is a whole pointer.

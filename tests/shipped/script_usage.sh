@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 failed=0 passed=0
 for script in scripts/* tests/shipped/*.sh tests/decorated_names/check.sh tests/planted/*.py; do
-  case $script in scripts/wine_env.sh|scripts/progress.sh|scripts/usage.sh|tests/shipped/wine_as_test_user.sh) continue ;; esac
+  # Helpers that are sourced, or read by another program, not run.
+  case $script in scripts/wine_env.sh|scripts/progress.sh|scripts/usage.sh|scripts/account.awk|tests/shipped/wine_as_test_user.sh) continue ;; esac
   status=0; out=$(timeout 10 "$script" --help 2>/dev/null) || status=$?
   if [ "$status" -ne 0 ] || [[ $out != usage:* ]]; then
     echo "$script --help: status $status, printed: ${out:0:80}"; failed=$((failed + 1)); continue
