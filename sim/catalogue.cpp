@@ -47,6 +47,7 @@ Catalogue& catalogue() {
 
 // The slot letters of one parameter type of the database.
 std::string slotsOfType(std::string_view type) {
+  if (type.empty()) return "*";  // "...": any number of further arguments, of any type
   if (type == "float") return "f";
   if (type == "Hash") return "h";
   if (type == "const char*" || type == "char*") return "s";

@@ -42,11 +42,24 @@ std::string describe(const GameCall& call) {
   }
   text += '(';
   std::string_view kinds = call.function->slots;
-  std::size_t output = 0, name = 0;
+  std::size_t output = 0;
+  const std::size_t fixed = fixedSlots(kinds);
   for (std::size_t i = 0; i < call.slots.size(); ++i) {
     if (i > 0) text += ", ";
     char buffer[48];
-    char kind = i < kinds.size() ? kinds[i] : 'x';
+    char kind = i < fixed ? kinds[i] : 'x';
+    if (i >= fixed && isVariadic(kinds)) {
+      // A further argument, as what it holds.
+      if (auto t = call.texts.find(i); t != call.texts.end() && t->second) {
+        text += '"' + *t->second + '"';
+      } else if ((call.slots[i] >> 32) == 0) {
+        text += std::to_string(static_cast<std::int32_t>(call.slots[i]));
+      } else {
+        std::snprintf(buffer, sizeof buffer, "0x%016llX", static_cast<unsigned long long>(call.slots[i]));
+        text += buffer;
+      }
+      continue;
+    }
     const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
                          kind == static_cast<char>(Slot::pointer);
     if (!pointer && (call.slots[i] >> 32) != 0) {
@@ -66,8 +79,8 @@ std::string describe(const GameCall& call) {
         text += exactFloat(call.real(i));
         continue;
       case Slot::name: {
-        const std::optional<std::string>* given = name < call.texts.size() ? &call.texts[name++] : nullptr;
-        text += given == nullptr || !*given ? std::string("null") : '"' + **given + '"';
+        const auto given = call.texts.find(i);
+        text += given == call.texts.end() || !given->second ? std::string("null") : '"' + *given->second + '"';
         continue;
       }
       case Slot::pointer:

@@ -52,9 +52,9 @@ struct GameCall {
   std::vector<std::uint64_t> slots;
   std::uint64_t result = 0;
   std::string nameArgument;  // the text of the first name argument, when the call has one
-  // The text of every name argument, in slot order, each read from its own slot; empty for a
-  // null pointer.
-  std::vector<std::optional<std::string>> texts;
+  // The text of every name argument, and of every further argument of a variadic function
+  // that points to a text, by slot, each read from its own slot; empty for a null pointer.
+  std::map<std::size_t, std::optional<std::string>> texts;
   std::vector<std::uint32_t> written;  // what the game wrote through output slots, in order
   std::uint64_t resultTail[2] = {};    // the two slots after the result slot (a vector's y, z)
   std::string answered;                // what a scenario's answer gave, as the trace shows it
@@ -83,10 +83,12 @@ struct Script {
   std::uint32_t waitStartMs = 0;  // when the wait began, and how long it is: the time waited
   std::uint32_t waitMs = 0;       // is taken modulo 2^32, so a wait ends across the wrap too
   bool unregistered = false;      // unregistered from its own body: stopped when it yields
+  bool additional = false;        // registered by scriptRegisterAdditionalThread
 };
 
-// What the plug-ins registered, each list in registration order: one script per module (a
-// module that registers again replaces its script) and the keyboard handlers.
+// What the plug-ins registered, each list in registration order: one main script per module
+// (a module that registers again replaces it, and the trace says so), the additional threads
+// modules register, and the keyboard handlers.
 struct Registrations {
   std::vector<Script> scripts;
   std::vector<KeyboardCallback> keyboardHandlers;
@@ -131,6 +133,14 @@ struct Game {
   bool callOpen = false;
   GameCall building;
   std::uint64_t resultSlots[3] = {};
+
+  // The host's own state that plug-ins read: the entity pools by kind (peds, vehicles,
+  // objects, pickups), the script globals (a map, so each global's address stays), and the
+  // game version; and lines for the trace about the host's other functions.
+  std::vector<std::int32_t> pools[4];
+  std::map<int, std::uint64_t> globals;
+  int gameVersion = 0;
+  std::vector<std::string> notices;
 
   // What a scenario answers instead of the model, and whether a call of a function neither
   // the game nor the catalogue knows is a breach rather than answered 0.

@@ -18,7 +18,13 @@ enum class Slot : char {
   output = 'o',   // pointer to a 32-bit output integer
   pointer = 'p',  // any other pointer: shown as such, never as its address
   raw = 'x',      // a slot of no known type, shown whole in hex
+  further = '*',  // the last letter only: any number of further slots of any type, each shown
+                  // as what it holds (a text it points to, else a 32-bit integer, else hex)
 };
+
+// Whether the function takes further arguments after its fixed ones, and how many it fixes.
+inline bool isVariadic(std::string_view slots) { return !slots.empty() && slots.back() == '*'; }
+inline std::size_t fixedSlots(std::string_view slots) { return slots.size() - (isVariadic(slots) ? 1 : 0); }
 
 struct Game;
 struct GameCall;
@@ -59,7 +65,7 @@ std::uint64_t answerOutfitPieceAssets(Game& g, GameCall& call);
 struct KnownFunction {
   std::uint64_t hash;
   std::string_view name;
-  std::string_view slots;  // one Slot letter per argument
+  std::string_view slots;  // one Slot letter per argument; a last '*': any number more
   Shown result;
   Answer answer;  // nullptr: the call changes nothing and answers 0
   bool known = true;

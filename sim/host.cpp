@@ -9,7 +9,9 @@
 #include "sim/coroutine.h"
 #include "sim/game.h"
 #include "sim/model.h"
+#include "sim/host_platform.h"
 #include "sim/protocol.h"
+#include "sim/script_hook_all.h"
 
 namespace sim {
 
@@ -70,38 +72,71 @@ bool mayCallTheGame(const char* hostFunction, std::uint64_t hash = 0) {
   return false;
 }
 
+// The text a slot points to: readable memory holding printable bytes up to a NUL within 1 KiB.
+// A slot that holds no pointer (a small number, an unmapped address) is no text.
+std::optional<std::string> textAt(std::uint64_t slot) {
+  if (slot < 0x10000) return std::nullopt;
+  std::string text;
+  for (std::uint64_t at = slot; text.size() < 1024; ++at) {
+    char c;
+    if (!readOwnMemory(at, &c, 1)) return std::nullopt;
+    if (c == '\0') return text;
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return std::nullopt;
+    text += c;
+  }
+  return std::nullopt;
+}
+
 // The text of each of a call's name arguments, every one from its own slot, read while the
 // call is made and its pointers still valid; a null pointer is no text.
 void readNameArguments(GameCall& call) {
   const std::string_view kinds = call.function->slots;
-  for (std::size_t i = 0; i < kinds.size() && i < call.slots.size(); ++i) {
-    if (kinds[i] != static_cast<char>(Slot::name)) continue;
-    if (call.slots[i] == 0) {
-      call.texts.emplace_back();
+  const std::size_t fixed = fixedSlots(kinds);
+  for (std::size_t i = 0; i < call.slots.size(); ++i) {
+    if (i >= fixed) {
+      // A further argument of a variadic function: a text where it points to one.
+      if (!isVariadic(kinds)) break;
+      if (std::optional<std::string> text = textAt(call.slots[i])) call.texts[i] = std::move(text);
       continue;
     }
-    call.texts.emplace_back(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i])));
-    if (call.nameArgument.empty()) call.nameArgument = *call.texts.back();
+    if (kinds[i] != static_cast<char>(Slot::name)) continue;
+    if (call.slots[i] == 0) {
+      call.texts[i] = std::nullopt;
+      continue;
+    }
+    call.texts[i] = std::string(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i])));
+    if (call.nameArgument.empty()) call.nameArgument = *call.texts[i];
   }
 }
 
-// Removes the script `module` registered, if any. A suspended script is stopped at once; one
+// Removes the scripts that `match` picks, if any. A suspended script is stopped at once; one
 // that unregisters itself from its own body runs on until it next gives control back, and
 // may make no game call meanwhile.
-bool removeScript(HINSTANCE module) {
+template <class Match>
+bool removeScripts(Match match) {
   std::vector<Script>& scripts = registrations().scripts;
+  bool removed = false;
   for (std::size_t s = 0; s < scripts.size(); ++s) {
-    if (scripts[s].module != module) continue;
+    if (!match(scripts[s])) continue;
+    removed = true;
     if (installed != nullptr && installed->running == s) {
       scripts[s].unregistered = true;
-      return true;
+      continue;
     }
     coroutineDestroy(scripts[s].coroutine);
-    scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(s));
-    return true;
+    scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(s--));
   }
-  return false;
+  return removed;
 }
+
+bool removeScript(HINSTANCE module) {
+  return removeScripts([module](const Script& s) { return s.module == module; });
+}
+
+void notice(std::string text) {
+  if (installed != nullptr) installed->notices.push_back(std::move(text));
+}
+
 
 // The handlers are called from a copy, so that one that registers or unregisters a handler
 // changes the next message's list, not this one's.
@@ -188,14 +223,68 @@ void keyUp(DWORD key) { deliver(key, TRUE, TRUE); }
 
 using sim::HostEvent;
 
-// A module that registers again replaces its script, which starts afresh.
+// A module that registers again replaces its main script, which starts afresh; the trace
+// says so, as the real host would run only the second.
 void scriptRegister(HINSTANCE module, void (*body)()) {
   sim::record(HostEvent::Kind::scriptRegister, reinterpret_cast<std::uintptr_t>(module));
-  sim::removeScript(module);
+  if (sim::removeScripts([module](const sim::Script& s) { return s.module == module && !s.additional; }))
+    sim::notice("scriptRegister: the module registered a second script, which replaces its first");
   sim::registrations().scripts.push_back({module, body});
   if (sim::gameInstalled()) sim::game().scriptUnregistered = false;
 }
 
+void scriptRegisterAdditionalThread(HINSTANCE module, void (*body)()) {
+  sim::record(HostEvent::Kind::scriptRegister, reinterpret_cast<std::uintptr_t>(module));
+  sim::notice("scriptRegisterAdditionalThread: a further script of the module");
+  sim::Script script{module, body};
+  script.additional = true;
+  sim::registrations().scripts.push_back(script);
+  if (sim::gameInstalled()) sim::game().scriptUnregistered = false;
+}
+
+void scriptUnregister(void (*body)()) {
+  sim::record(HostEvent::Kind::scriptUnregister, reinterpret_cast<std::uintptr_t>(body));
+  if (sim::removeScripts([body](const sim::Script& s) { return s.body == body; }) && sim::gameInstalled())
+    sim::game().scriptUnregistered = true;
+}
+
+std::uint64_t* getGlobalPtr(int index) {
+  // Only an address: any context may ask, as long as a game exists.
+  static std::uint64_t noGlobal = 0;
+  if (!sim::gameInstalled()) return &noGlobal;
+  sim::notice("getGlobalPtr(" + std::to_string(index) + ")");
+  return &sim::game().globals[index];
+}
+
+namespace {
+int fromPool(int kind, const char* name, int* handles, int size) {
+  if (!sim::mayCallTheGame(name)) return 0;
+  const std::vector<std::int32_t>& pool = sim::game().pools[kind];
+  int count = 0;
+  for (; count < size && count < static_cast<int>(pool.size()); ++count) handles[count] = pool[static_cast<std::size_t>(count)];
+  sim::notice(std::string(name) + "(size " + std::to_string(size) + ") -> " + std::to_string(count));
+  return count;
+}
+}  // namespace
+
+int worldGetAllPeds(int* handles, int size) { return fromPool(0, "worldGetAllPeds", handles, size); }
+int worldGetAllVehicles(int* handles, int size) { return fromPool(1, "worldGetAllVehicles", handles, size); }
+int worldGetAllObjects(int* handles, int size) { return fromPool(2, "worldGetAllObjects", handles, size); }
+int worldGetAllPickups(int* handles, int size) { return fromPool(3, "worldGetAllPickups", handles, size); }
+
+BYTE* getScriptHandleBaseAddress(int handle) {
+  if (!sim::mayCallTheGame("getScriptHandleBaseAddress")) return nullptr;
+  sim::notice("getScriptHandleBaseAddress(" + std::to_string(handle) + ") -> null");
+  return nullptr;
+}
+
+eGameVersion getGameVersion() {
+  if (!sim::gameInstalled()) return gameVersionDefault;
+  sim::notice("getGameVersion() -> " + std::to_string(sim::game().gameVersion));
+  return static_cast<eGameVersion>(sim::game().gameVersion);
+}
+
+// Stops every script of the module, its additional threads too.
 void scriptUnregister(HINSTANCE module) {
   sim::record(HostEvent::Kind::scriptUnregister, reinterpret_cast<std::uintptr_t>(module));
   if (sim::removeScript(module) && sim::gameInstalled()) sim::game().scriptUnregistered = true;
@@ -262,10 +351,13 @@ std::uint64_t* nativeCall() {
     return g.resultSlots;
   }
   const sim::KnownFunction& known = *g.building.function;
-  if (known.known && g.building.slots.size() != known.slots.size())
+  // A variadic function takes its fixed slots and any number more.
+  const std::size_t fixed = sim::fixedSlots(known.slots);
+  const bool variadic = sim::isVariadic(known.slots);
+  if (known.known && (variadic ? g.building.slots.size() < fixed : g.building.slots.size() != fixed))
     sim::breach(sim::Breach::wrongSlotCount, g.frame,
                 std::string(known.name) + " with " + std::to_string(g.building.slots.size()) +
-                    " slots, not " + std::to_string(known.slots.size()));
+                    " slots, not " + (variadic ? "at least " : "") + std::to_string(fixed));
   if (!known.known && g.refuseUnknown) sim::breach(sim::Breach::uncataloguedCall, g.frame, sim::nameOf(g.building.hash));
   sim::readNameArguments(g.building);
   std::uint64_t result[3] = {};

@@ -3,6 +3,7 @@
 // build implements it with POSIX calls, the Windows build with the C runtime and Win32.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,10 @@ bool setRefusesNewFiles(const std::string& path, bool refuses);
 // The process's private memory now, in bytes, touched or not: its data and stack mappings
 // (under Windows, its committed private regions).
 std::uint64_t processMemoryBytes();
+
+// Copies `size` bytes at `address` of this process into `into`; false, touching nothing,
+// where the memory cannot be read (so a value that is no pointer cannot fault the reader).
+bool readOwnMemory(std::uint64_t address, void* into, std::size_t size);
 
 // Ends the process at once, as a kill or a crash would: no destructor, no flush, no
 // atexit handler runs.

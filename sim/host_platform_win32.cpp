@@ -73,4 +73,10 @@ void endProcessNow() {
   ExitProcess(9);
 }
 
+bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
+  SIZE_T got = 0;
+  return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
+                           into, size, &got) && got == size;
+}
+
 }  // namespace sim

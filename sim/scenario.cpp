@@ -59,6 +59,9 @@ const StepForm stepForms[] = {
     {"fault", 1, 2, "fault CALL [N]", false},
     {"vanish", 1, 2, "vanish CALL [N]", false},
     {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false},
+    {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", true},
+    {"global", 3, 3, "global N int VALUE", true},
+    {"game-version", 1, 1, "game-version N", true},
     {"rename", 2, 2, "rename FROM TO", false},
     {"toggle-forever", 1, 1, "toggle-forever KEY", true},
     {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false},
@@ -141,6 +144,18 @@ struct Player {
   void noteChanges() {
     std::istringstream errors(takeErrors());
     for (std::string line; std::getline(errors, line); ++errorLines) notes.push_back("  stderr: " + line);
+    // The host's other functions as they were called, and the globals a plug-in changed.
+    if (game) {
+      Game& g = **game;
+      for (std::string& line : g.notices) notes.push_back("  host: " + line);
+      g.notices.clear();
+      for (const auto& [index, value] : g.globals) {
+        auto seen = shownGlobals.find(index);
+        if (seen != shownGlobals.end() && seen->second == value) continue;
+        shownGlobals[index] = value;
+        notes.push_back("  global " + std::to_string(index) + " = " + std::to_string(value));
+      }
+    }
     std::optional<std::string> state = readFile(stateFile);
     if (state != lastState) {
       notes.push_back(std::string("  file ") + stateFile + " = " +
@@ -173,10 +188,12 @@ struct Player {
       std::string line = "    slots";
       char hex[24];
       const std::string_view kinds = call.function->slots;
+      const std::size_t fixed = fixedSlots(kinds);
       for (std::size_t i = 0; i < call.slots.size(); ++i) {
-        const char kind = i < kinds.size() ? kinds[i] : 'x';
+        const char kind = i < fixed ? kinds[i] : 'x';
+        // A further argument of a variadic function that points to a text is a pointer too.
         const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
-                             kind == static_cast<char>(Slot::pointer);
+                             kind == static_cast<char>(Slot::pointer) || (i >= fixed && call.texts.count(i) != 0);
         std::snprintf(hex, sizeof hex, " %016llX", static_cast<unsigned long long>(call.slots[i]));
         line += pointer ? std::string(" pointer") : std::string(hex);
       }
@@ -329,6 +346,30 @@ struct Player {
       const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
       if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
       else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
+    } else if (step == "pool") {
+      static const char* const kinds[] = {"peds", "vehicles", "objects", "pickups"};
+      int kind = -1;
+      for (int k = 0; k < 4; ++k)
+        if (w[1] == kinds[k]) kind = k;
+      if (kind < 0) {
+        mistake = "pool is peds, vehicles, objects or pickups, not " + w[1];
+      } else {
+        std::vector<std::int32_t> handles;
+        for (std::size_t i = 2; i < w.size() && mistake.empty(); ++i)
+          handles.push_back(static_cast<std::int32_t>(numberAt(w, i, INT32_MIN, INT32_MAX)));
+        if (mistake.empty()) (*game)->pools[kind] = handles;
+      }
+    } else if (step == "global") {
+      const long long index = numberAt(w, 1, 0, INT32_MAX);
+      if (w[2] != "int") mistake = "global N int VALUE: the type is int, not " + w[2];
+      const long long value = numberAt(w, 3, INT64_MIN, INT64_MAX);
+      if (mistake.empty()) {
+        (*game)->globals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
+        shownGlobals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
+      }
+    } else if (step == "game-version") {
+      const long long version = numberAt(w, 1, INT32_MIN, INT32_MAX);
+      if (mistake.empty()) (*game)->gameVersion = static_cast<int>(version);
     } else if (step == "kill-at") {
       killAt = numberAt(w, 1, 1, 1000000);
     } else if (step == "rename") {
@@ -400,6 +441,7 @@ struct Player {
   }
   int currentLine = 0;
   long long killAt = 0;  // file calls until the process ends, 0: never
+  std::map<int, std::uint64_t> shownGlobals{};  // each global as the trace last showed it
 };
 
 // A new folder of the system's temporary folder, named after `what`.

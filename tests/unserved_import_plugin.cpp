@@ -1,11 +1,11 @@
 // Unserved.asi, for the runner's import check: besides scriptRegister it imports
-// worldGetAllPeds from ScriptHookRDR2.dll, which the stand-in host does not serve, as a
-// plug-in built against another script hook's interface would. Natively the symbol is left
+// createTexture from ScriptHookRDR2.dll, a function of another game's script hook that this
+// one's does not have, as a plug-in built against that interface would. Natively the symbol is left
 // for the program that loads it, which has none.
 #include "host/script_hook.h"
 #include "platform_types.h"
 
-extern "C" HOST_IMPORT int worldGetAllPeds(int* peds, int size);
+extern "C" HOST_IMPORT int createTexture(const char* file);
 
 namespace {
 void body() {
@@ -16,7 +16,7 @@ void body() {
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     scriptRegister(module, body);
-    worldGetAllPeds(nullptr, 0);
+    createTexture(nullptr);
   }
   return TRUE;
 }

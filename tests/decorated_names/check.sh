@@ -17,4 +17,15 @@ if [ "$computed" != "$declared" ]; then
   diff <(echo "$computed") <(echo "$declared") || true
   exit 1
 fi
-echo "all $(echo "$computed" | wc -l) decorated names match"
+# The bench serves all 17 functions of the real library: its declarations must give the
+# names its stand-in DLL exports (sim/ScriptHookRDR2.def).
+served=$(clang++ --target=x86_64-pc-windows-msvc -std=c++20 -fno-builtin -nostdinc++ \
+    -I "$here" -I "$root" -S -emit-llvm -o - "$here/all_references.cpp" \
+  | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort)
+exported=$(grep -E '^\?' "$root/sim/ScriptHookRDR2.def" | sed -E 's/ *=.*//' | tr -d '\r' | sort)
+if [ "$served" != "$exported" ]; then
+  echo "the bench's decorated names differ (< computed by clang, > exported by sim/ScriptHookRDR2.def):"
+  diff <(echo "$served") <(echo "$exported") || true
+  exit 1
+fi
+echo "all $(echo "$computed" | wc -l) imported and $(echo "$served" | wc -l) served decorated names match"

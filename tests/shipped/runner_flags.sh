@@ -36,7 +36,7 @@ said=$(cd /tmp && TMPDIR=$private_tmp "$runner" --plugin no-such-plugin.so "$sce
   { echo "a missing plug-in: status $load_status, standard error: $said"; status=1; }
 unserved=$(dirname "$runner")/Unserved.so
 said=$(TMPDIR=$private_tmp "$runner" --plugin "$unserved" "$scenario" 2>&1 >/dev/null) || true
-[[ $said == *"undefined symbol: worldGetAllPeds"* ]] || { echo "an unserved import not named: $said"; status=1; }
+[[ $said == *"undefined symbol: createTexture"* ]] || { echo "an unserved import not named: $said"; status=1; }
 # A breach ends the run with status 3, the trace saying so, and nothing left behind: here
 # --unknown refuse meets a call nobody knows; without it the call is answered 0, shown raw.
 unknown=$(dirname "$runner")/UnknownCall.so

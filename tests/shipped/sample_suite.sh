@@ -32,7 +32,7 @@ status=0
 said=$(HOME="$QUORVANTELLISADE_WINE_WORK" TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" WINEDLLOVERRIDES="$(wine_overrides)" "$(wine_program)" "$windows_dir/quorvantellisade-sim.exe" \
   --plugin "$(winepath_of "$windows_dir/Unserved.asi")" "$(winepath_of "$root/sample/scenarios/position_log.scn")" 2>&1 |
   tr -d '\r') || status=$?
-if [[ $said == *"cannot load "*"ScriptHookRDR2.dll!worldGetAllPeds"* ]] && [[ $said != *"host: protocol"* ]]; then
+if [[ $said == *"cannot load "*"ScriptHookRDR2.dll!createTexture"* ]] && [[ $said != *"host: protocol"* ]]; then
   passed=$((passed + 1))
 else
   echo "an unserved import: not named before the load: ${said: -400}"; failed=$((failed + 1))
