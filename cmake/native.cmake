@@ -89,7 +89,7 @@ endforeach()
 
 # Plug-ins for the runner's own tests: one importing a host function nobody serves (a load
 # error), one calling a game function nobody knows (--unknown).
-foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin)
+foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin NeverWaits:never_waits_plugin)
   string(REPLACE ":" ";" parts ${test_plugin})
   list(GET parts 0 name)
   list(GET parts 1 source)
@@ -98,4 +98,19 @@ foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plu
   target_link_options(${name} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
   set_target_properties(${name} PROPERTIES PREFIX "")
   add_dependencies(quorvantellisade-sim ${name})
+endforeach()
+
+# The second sample plug-in, BountyBoard: an entity pool, an additional thread, a script
+# global, VAR_STRING and two text arguments, against a database excerpt of its own.
+add_library(BountyBoard MODULE sample/bounty/bounty_board.cpp)
+target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_compile_options(BountyBoard PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
+target_link_options(BountyBoard PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+set_target_properties(BountyBoard PROPERTIES PREFIX "")
+file(GLOB bounty_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sample/bounty/scenarios/*.scn)
+foreach(scenario ${bounty_scenarios})
+  get_filename_component(name ${scenario} NAME_WE)
+  add_test(NAME bounty_${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
+    $<TARGET_FILE:quorvantellisade-sim> ${scenario} ${PROJECT_SOURCE_DIR}/sample/bounty/golden/${name}.trace
+    --plugin $<TARGET_FILE:BountyBoard> --natives ${PROJECT_SOURCE_DIR}/sample/bounty/natives.json)
 endforeach()

@@ -92,3 +92,28 @@ target_link_options(Unserved PRIVATE -static -static-libgcc -static-libstdc++ -W
 set_target_properties(Unserved PROPERTIES PREFIX "" SUFFIX ".asi")
 # GCC 12 misreads string concatenations there as overlapping copies (a known false -Wrestrict).
 set_source_files_properties(sim/scenario_answers.cpp sim/scenario_outfit.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+
+# The second sample as mod authors ship theirs: BountyBoard.asi, importing host functions
+# beyond the eight (an additional thread, the ped pool, a global) by their decorated names.
+set(BOUNTY_IMPLIB ${CMAKE_BINARY_DIR}/libbountyhost.a)
+add_custom_command(
+  OUTPUT ${BOUNTY_IMPLIB}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
+    ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/sample/bounty/ScriptHookRDR2.def -l ${BOUNTY_IMPLIB} -D ScriptHookRDR2.dll
+  DEPENDS ${PROJECT_SOURCE_DIR}/sample/bounty/ScriptHookRDR2.def)
+add_custom_target(bounty_implib DEPENDS ${BOUNTY_IMPLIB})
+add_library(BountyBoard MODULE sample/bounty/bounty_board.cpp)
+target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_compile_options(BountyBoard PRIVATE ${PLUGIN_WARNINGS})
+add_dependencies(BountyBoard bounty_implib)
+target_link_libraries(BountyBoard PRIVATE ${BOUNTY_IMPLIB})
+target_link_options(BountyBoard PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(BountyBoard PROPERTIES PREFIX "" SUFFIX ".asi")
+
+# A plug-in whose script never waits, for the runner's budget under Wine.
+add_library(NeverWaits MODULE tests/never_waits_plugin.cpp)
+target_include_directories(NeverWaits PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+add_dependencies(NeverWaits script_hook_implib)
+target_link_libraries(NeverWaits PRIVATE ${SCRIPT_HOOK_IMPLIB})
+target_link_options(NeverWaits PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(NeverWaits PROPERTIES PREFIX "" SUFFIX ".asi")

@@ -142,6 +142,15 @@ struct Game {
   int gameVersion = 0;
   std::vector<std::string> notices;
 
+  // A script must give control back with scriptWait: one resumed longer than `waitBudgetMs`
+  // of wall-clock time, or making more than `callBudget` game calls, without waiting is a
+  // breach (a real game would have hung far sooner). `resumedAtMs` is when the running
+  // script was resumed (0: none runs), read by the watchdog on another thread.
+  std::uint64_t callBudget = 100000;
+  std::uint64_t callsSinceWait = 0;
+  std::uint32_t waitBudgetMs = 10000;
+  std::atomic<std::uint64_t> resumedAtMs{0};
+
   // What a scenario answers instead of the model, and whether a call of a function neither
   // the game nor the catalogue knows is a breach rather than answered 0.
   ScriptedAnswers scripted;
@@ -150,6 +159,9 @@ struct Game {
 
 // The game the host functions act on; a test installs one with ScopedGame.
 Game& game();
+
+// The script running now, for messages: the file of the module its body is in.
+std::string runningScriptText(const Game& g);
 bool gameInstalled();
 
 // Appends one event to the installed game's record; with no game installed, to the record the

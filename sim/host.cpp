@@ -149,6 +149,12 @@ void deliver(DWORD key, BOOL heldBefore, BOOL released) {
 
 Game& game() { return *installed; }
 
+std::string runningScriptText(const Game& g) {
+  const Script& s = g.registered.scripts[g.running];
+  return "the script of " + moduleNameOf(reinterpret_cast<void*>(s.body)) +
+         (s.additional ? " (an additional thread)" : "");
+}
+
 bool gameInstalled() { return installed != nullptr; }
 
 Script* scriptOf(HINSTANCE module) {
@@ -206,7 +212,10 @@ void runFrames(int count) {
       }
       script.waiting = false;
       g.running = s;
+      g.callsSinceWait = 0;
+      g.resumedAtMs = wallClockMs();
       coroutineResume(script.coroutine);
+      g.resumedAtMs = 0;
       g.running = noScript;
       if (!scripts[s].unregistered) continue;
       coroutineDestroy(scripts[s].coroutine);
@@ -373,6 +382,10 @@ std::uint64_t* nativeCall() {
   g.building.resultTail[1] = result[2];
   g.calls.push_back(g.building);
   g.callOpen = false;
+  if (g.running != sim::noScript && ++g.callsSinceWait > g.callBudget)
+    sim::breach(sim::Breach::neverWaits, g.frame, sim::runningScriptText(g) + ", " +
+                std::to_string(g.callBudget) + " game calls since it last waited, the last " +
+                std::string(g.building.name()));
   sim::record(HostEvent::Kind::nativeCall, result[0]);
   if (g.onCall) g.onCall(g.calls.back());
   return g.resultSlots;

@@ -31,6 +31,18 @@ std::uint64_t processMemoryBytes();
 // where the memory cannot be read (so a value that is no pointer cannot fault the reader).
 bool readOwnMemory(std::uint64_t address, void* into, std::size_t size);
 
+// Milliseconds of a steady wall clock, for budgets; never the simulated clock.
+std::uint64_t wallClockMs();
+
+// The file name (without its folder) of the module that holds `address`; "?" when unknown.
+std::string moduleNameOf(void* address);
+
+// Calls `tick(context)` on a thread of its own every `periodMs` milliseconds until stopped
+// (a watchdog); stopBackground waits for the thread to end.
+struct Background;
+Background* startBackground(void (*tick)(void*), void* context, unsigned periodMs);
+void stopBackground(Background* background);
+
 // Ends the process at once, as a kill or a crash would: no destructor, no flush, no
 // atexit handler runs.
 [[noreturn]] void endProcessNow();

@@ -1,5 +1,8 @@
 // The scenario runner's platform calls on Linux.
 #include <fcntl.h>
+#include <pthread.h>
+#include <dlfcn.h>
+#include <time.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -8,6 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+
+#include <atomic>
+#include <string>
 
 #include "sim/host_platform.h"
 
@@ -90,6 +96,46 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
   iovec local{into, size};
   iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), size};
   return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
+}
+
+std::uint64_t wallClockMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+std::string moduleNameOf(void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return "?";
+  const std::string path = info.dli_fname;
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+struct Background {
+  pthread_t thread;
+  void (*tick)(void*);
+  void* context;
+  unsigned periodMs;
+  std::atomic<bool> stop{false};
+};
+
+Background* startBackground(void (*tick)(void*), void* context, unsigned periodMs) {
+  auto* b = new Background{{}, tick, context, periodMs};
+  ::pthread_create(&b->thread, nullptr, [](void* self) -> void* {
+    auto* me = static_cast<Background*>(self);
+    while (!me->stop.load()) {
+      ::usleep(me->periodMs * 1000);
+      if (!me->stop.load()) me->tick(me->context);
+    }
+    return nullptr;
+  }, b);
+  return b;
+}
+
+void stopBackground(Background* b) {
+  b->stop = true;
+  ::pthread_join(b->thread, nullptr);
+  delete b;
 }
 
 }  // namespace sim

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <map>
 
+#include <atomic>
+#include <string>
+
 #include "sim/host_platform.h"
 
 namespace sim {
@@ -77,6 +80,50 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
   SIZE_T got = 0;
   return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(static_cast<std::uintptr_t>(address)),
                            into, size, &got) && got == size;
+}
+
+std::uint64_t wallClockMs() { return GetTickCount64(); }
+
+std::string moduleNameOf(void* address) {
+  HMODULE module = nullptr;
+  wchar_t path[MAX_PATH];
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCWSTR>(address), &module) ||
+      GetModuleFileNameW(module, path, MAX_PATH) == 0)
+    return "?";
+  std::wstring name(path);
+  name = name.substr(name.find_last_of(L'\\') + 1);
+  std::string narrow;
+  for (wchar_t c : name) narrow += c < 128 ? static_cast<char>(c) : '?';
+  return narrow;
+}
+
+struct Background {
+  HANDLE thread;
+  void (*tick)(void*);
+  void* context;
+  unsigned periodMs;
+  std::atomic<bool> stop{false};
+};
+
+Background* startBackground(void (*tick)(void*), void* context, unsigned periodMs) {
+  auto* b = new Background{nullptr, tick, context, periodMs};
+  b->thread = CreateThread(nullptr, 0, [](LPVOID self) -> DWORD {
+    auto* me = static_cast<Background*>(self);
+    while (!me->stop.load()) {
+      Sleep(me->periodMs);
+      if (!me->stop.load()) me->tick(me->context);
+    }
+    return 0;
+  }, b, 0, nullptr);
+  return b;
+}
+
+void stopBackground(Background* b) {
+  b->stop = true;
+  WaitForSingleObject(b->thread, INFINITE);
+  CloseHandle(b->thread);
+  delete b;
 }
 
 }  // namespace sim

@@ -25,6 +25,7 @@ const char* const names[] = {
     "a host call after scriptUnregister",
     "a host call before the game started",
     "a call of a function the catalogue does not know",
+    "a script that never calls scriptWait",
 };
 
 }  // namespace

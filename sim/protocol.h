@@ -22,6 +22,7 @@ enum class Breach {
   callAfterUnregister,   // a game call or a wait after scriptUnregister
   callBeforeGame,        // a game call or a wait before any game exists (from a loader's load)
   uncataloguedCall,      // a function neither the game nor the catalogue knows (--unknown refuse)
+  neverWaits,            // a script ran past its budget (time or game calls) without scriptWait
 };
 
 // The breach's name in messages.

@@ -2,6 +2,7 @@
 #include "sim/scenario.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,7 @@
 #include "sim/game.h"
 #include "sim/host_platform.h"
 #include "sim/jenkins_hash.h"
+#include "sim/lock.h"
 #include "sim/plugin_loader.h"
 #include "sim/protocol.h"
 #include "sim/scenario_answers.h"
@@ -59,9 +61,9 @@ const StepForm stepForms[] = {
     {"fault", 1, 2, "fault CALL [N]", false},
     {"vanish", 1, 2, "vanish CALL [N]", false},
     {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false},
-    {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", true},
-    {"global", 3, 3, "global N int VALUE", true},
-    {"game-version", 1, 1, "game-version N", true},
+    {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", false},
+    {"global", 3, 3, "global N int VALUE", false},
+    {"game-version", 1, 1, "game-version N", false},
     {"rename", 2, 2, "rename FROM TO", false},
     {"toggle-forever", 1, 1, "toggle-forever KEY", true},
     {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false},
@@ -177,9 +179,18 @@ struct Player {
     // The scenario's answers are its own, not the game's: they carry over to the new game.
     ScriptedAnswers answers;
     if (game) answers = std::move((*game)->scripted);
+    {
+      // The watchdog looks at no game while one goes and the next comes.
+      std::lock_guard<Lock> guard(watchLock);
+      watchedGame = nullptr;
+    }
     game.reset();
     game.emplace();
     (*game)->scripted = std::move(answers);
+    (*game)->waitBudgetMs = options.waitBudgetMs;
+    (*game)->callBudget = options.callBudget;
+    std::lock_guard<Lock> guard(watchLock);
+    watchedGame = &**game;
     (*game)->onCallBegin = [this] { noteChanges(); };
     (*game)->onCall = [this](const GameCall& call) {
       notes.push_back("  " + describe(call));
@@ -442,6 +453,32 @@ struct Player {
   int currentLine = 0;
   long long killAt = 0;  // file calls until the process ends, 0: never
   std::map<int, std::uint64_t> shownGlobals{};  // each global as the trace last showed it
+  std::atomic<Game*> watchedGame{nullptr};  // the game the watchdog looks at, from its own thread
+  Lock watchLock{};                         // held while the watchdog looks, and while it changes
+
+  // The watchdog's look, every 100 ms: a script resumed longer than its budget without
+  // giving control back ends the run, naming the script and its last game call.
+  // The script is still running on its own thread meanwhile: the watchdog touches none of
+  // the frame's lines, and only says why the run ends, cleans up and ends it.
+  std::function<void()> removeFolders{};
+  static void watch(void* self) {
+    Player& player = *static_cast<Player*>(self);
+    std::lock_guard<Lock> guard(player.watchLock);
+    Game* g = player.watchedGame.load();
+    if (g == nullptr) return;
+    const std::uint64_t at = g->resumedAtMs.load();
+    if (at == 0 || wallClockMs() - at <= g->waitBudgetMs) return;
+    const std::string message = std::string("host: protocol breach: ") + breachName(Breach::neverWaits) +
+                                ", in frame " + std::to_string(g->frame) + ", at " + runningScriptText(*g) + ", " +
+                                std::to_string(g->waitBudgetMs) + " ms without scriptWait";
+    std::fflush(player.trace);
+    player.say(message);
+    player.say("# FAILED");
+    std::fflush(player.trace);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (player.removeFolders) player.removeFolders();
+    std::_Exit(3);
+  }
 };
 
 // A new folder of the system's temporary folder, named after `what`.
@@ -519,6 +556,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   player.errorFile = (fs::path(errorFolder) / "stderr.txt").string();
   startErrorCapture(player.errorFile);
   // A breach ends the run at once, with status 3: the trace says so, and nothing is left.
+  player.removeFolders = [&] { removeTemporaries(player, saved, folder, errorFolder); };
   ScopedBreachHandler onBreach([&](Breach, const std::string& message) {
     player.notes.push_back(message);
     player.reportFrame();
@@ -530,6 +568,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   });
   player.newGame();
   player.installFaults();
+  Background* watchdog = startBackground(&Player::watch, &player, 100);
   player.lastState = readFile(stateFile);
   player.say("# scenario " + fs::path(scenarioPath).filename().string());
   if (inGame)
@@ -562,6 +601,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     player.notes.clear();
     std::fflush(trace);  // a run that ends abruptly keeps every step it played
   }
+  stopBackground(watchdog);
   finishScenario(player, status, saved, folder, errorFolder);
   return status == 0 && player.failures > 0 ? 1 : status;
 }
@@ -571,7 +611,7 @@ namespace {
 
 constexpr const char* runnerUsage =
     "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] [--natives FILE]...\n"
-    "       [--unknown answer0|refuse] SCENARIO...\n";
+    "       [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N] SCENARIO...\n";
 
 // The options the runner and the stand-in game share. Returns 1 when `argv[i]` (and what it
 // takes) was one of them, 0 when it is none, -1 when it is wrong, with the reason said.
@@ -593,6 +633,15 @@ int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
       return -1;
     }
     options.refuseUnknown = policy == "refuse";
+  } else if ((arg == "--wait-budget-ms" || arg == "--call-budget") && i + 1 < argc) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(argv[++i], &end, 10);
+    if (end == argv[i] || *end != '\0' || value == 0 || (arg == "--wait-budget-ms" && value > 86400000)) {
+      std::fprintf(stderr, "%s: %s takes a number from 1 on, not %s\n", argv[0], arg.c_str(), argv[i]);
+      return -1;
+    }
+    if (arg == "--call-budget") options.callBudget = value;
+    else options.waitBudgetMs = static_cast<std::uint32_t>(value);
   } else {
     return 0;
   }
@@ -637,6 +686,9 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
                   "  --natives FILE     add the functions of a database file in the public JSON form to the\n"
                   "                     catalogue: named NAMESPACE::NAME, arguments decoded, slot counts checked\n"
                   "  --unknown answer0  a function nobody knows answers 0 (the default); refuse: it is a breach\n"
+                  "  --wait-budget-ms N a script resumed longer than N ms without scriptWait is a breach\n"
+                  "                     (default 10000)\n"
+                  "  --call-budget N    so is one that makes more than N game calls without it (default 100000)\n"
                   "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"
                   "                     the memory each cycle leaves behind and the median load time\n"
                   "  --natives FILE --catalogue-rows NAMESPACE::NAME...\n"

@@ -63,6 +63,10 @@ struct ScenarioOptions {
   bool slots = false;  // the trace adds every call's 64-bit slots and result slot in hex
   bool host = false;   // the trace adds the host events: waits, registrations, entry calls
   bool refuseUnknown = false;        // a call of a function nobody knows is a breach
+  // A script resumed longer than this without scriptWait, or making more game calls, ends
+  // the run with a breach.
+  std::uint32_t waitBudgetMs = 10000;
+  std::uint64_t callBudget = 100000;
   std::vector<std::string> natives;  // the database files read into the catalogue
   // Played in a game whose loader has loaded the plug-ins already: `load` is a no-op (and
   // `unload` and `restart` are refused), the scenario plays in the working directory, and

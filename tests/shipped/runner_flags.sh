@@ -46,6 +46,18 @@ breach_status=0
 breach=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" --unknown refuse "$unknown_scenario" 2>/dev/null) || breach_status=$?
 [ "$breach_status" -eq 3 ] && [[ $breach == *"host: protocol breach: a call of a function the catalogue does not know, in frame 1, at 0x0000000000001234"*"# FAILED" ]] ||
   { echo "--unknown refuse: status $breach_status, trace: ${breach: -300}"; status=1; }
+# A script that never waits ends the run, status 3, naming the script and its last call: by
+# the call budget, and by the wall-clock one for a script whose calls stay under its budget.
+never=$(dirname "$runner")/NeverWaits.so
+for budget in "--call-budget 1000|1000 game calls since it last waited, the last gameTimer" \
+  "--call-budget 1000000000000 --wait-budget-ms 300|300 ms without scriptWait"; do
+  IFS='|' read -r flags said_part <<<"$budget"
+  hang_status=0
+  # shellcheck disable=SC2086  # the flags are words
+  hang=$(TMPDIR=$private_tmp timeout 60 "$runner" --plugin "$never" $flags "$unknown_scenario" 2>&1) || hang_status=$?
+  [ "$hang_status" -eq 3 ] && [[ $hang == *"host: protocol breach: a script that never calls scriptWait, in frame 1, at the script of NeverWaits.so, $said_part"* ]] ||
+    { echo "a script that never waits ($flags): status $hang_status, said: ${hang: -300}"; status=1; }
+done
 left=$(ls -A "$private_tmp")
 [ -z "$left" ] || { echo "a failed load or a breach left in its temporary folder: $left"; status=1; }
 answered=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" "$unknown_scenario")

@@ -28,6 +28,36 @@ for scenario in "$root"/sample/scenarios/*.scn; do
   fi
 done
 
+# The second sample, BountyBoard.asi: the host functions beyond the eight, a variadic call
+# and two text arguments, each trace equal to the native golden one.
+for scenario in "$root"/sample/bounty/scenarios/*.scn; do
+  name=$(basename "$scenario" .scn)
+  status=0
+  run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/BountyBoard.asi")" \
+    --natives "$(winepath_of "$root/sample/bounty/natives.json")" "$(winepath_of "$scenario")" > "$out/bounty-$name.trace" || status=$?
+  if ! diff -u --label "golden $name" --label "wine $name" "$root/sample/bounty/golden/$name.trace" "$out/bounty-$name.trace"; then
+    echo "bounty $name: the trace under Wine differs from the golden trace"; failed=$((failed + 1))
+  elif [ "$status" -ne 0 ]; then
+    echo "bounty $name: status $status"; failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+done
+
+# A script that never waits ends the run under Wine too, by either budget, naming itself.
+printf 'load\nframes 2\n' > "$out/never.scn"
+for flags in "--call-budget 1000" "--call-budget 1000000000000 --wait-budget-ms 300"; do
+  status=0
+  # shellcheck disable=SC2086  # the flags are words
+  said=$(run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/NeverWaits.asi")" \
+    $flags "$(winepath_of "$out/never.scn")" | tail -2) || status=$?
+  if [ "$status" -eq 3 ] && [[ $said == *"host: protocol breach: a script that never calls scriptWait, in frame 1, at the script of NeverWaits.asi"* ]]; then
+    passed=$((passed + 1))
+  else
+    echo "a script that never waits ($flags): status $status, said: $said"; failed=$((failed + 1))
+  fi
+done
+
 status=0
 said=$(HOME="$QUORVANTELLISADE_WINE_WORK" TMPDIR="$QUORVANTELLISADE_WINE_WORK/tmp" WINEDLLOVERRIDES="$(wine_overrides)" "$(wine_program)" "$windows_dir/quorvantellisade-sim.exe" \
   --plugin "$(winepath_of "$windows_dir/Unserved.asi")" "$(winepath_of "$root/sample/scenarios/position_log.scn")" 2>&1 |
