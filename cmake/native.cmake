@@ -89,7 +89,8 @@ endforeach()
 
 # Plug-ins for the runner's own tests: one importing a host function nobody serves (a load
 # error), one calling a game function nobody knows (--unknown).
-foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin NeverWaits:never_waits_plugin)
+foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin NeverWaits:never_waits_plugin
+    NoUnregister:no_unregister_plugin)
   string(REPLACE ":" ";" parts ${test_plugin})
   list(GET parts 0 name)
   list(GET parts 1 source)
@@ -114,3 +115,8 @@ foreach(scenario ${bounty_scenarios})
     $<TARGET_FILE:quorvantellisade-sim> ${scenario} ${PROJECT_SOURCE_DIR}/sample/bounty/golden/${name}.trace
     --plugin $<TARGET_FILE:BountyBoard> --natives ${PROJECT_SOURCE_DIR}/sample/bounty/natives.json)
 endforeach()
+
+# A plug-in unloaded with its registrations left: removed and said, never a crash.
+add_test(NAME no_unregister COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
+  $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/no_unregister.scn
+  ${PROJECT_SOURCE_DIR}/tests/fixtures/no_unregister.trace --plugin $<TARGET_FILE:NoUnregister>)

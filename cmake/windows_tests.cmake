@@ -117,3 +117,11 @@ add_dependencies(NeverWaits script_hook_implib)
 target_link_libraries(NeverWaits PRIVATE ${SCRIPT_HOOK_IMPLIB})
 target_link_options(NeverWaits PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 set_target_properties(NeverWaits PROPERTIES PREFIX "" SUFFIX ".asi")
+
+# A plug-in that leaves its script and handler registered at unload.
+add_library(NoUnregister MODULE tests/no_unregister_plugin.cpp)
+target_include_directories(NoUnregister PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+add_dependencies(NoUnregister script_hook_implib)
+target_link_libraries(NoUnregister PRIVATE ${SCRIPT_HOOK_IMPLIB})
+target_link_options(NoUnregister PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(NoUnregister PROPERTIES PREFIX "" SUFFIX ".asi")

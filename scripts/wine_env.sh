@@ -30,10 +30,19 @@ winepath_of() { printf 'Z:%s' "$(realpath "$1" | tr '/' '\\')"; }
 wine_overrides() { printf '%s' "${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"; }
 
 # Runs a Windows program; its console output comes back with LF line ends. Wine's home is the
-# run's own folder, so that nothing of Wine lands in the caller's.
+# run's own folder, so that nothing of Wine lands in the caller's. Standard error is kept out
+# of the output, and shown on the caller's standard error when Wine itself failed (a status
+# none of our programs gives: a DLL or the program not found, a crash), so that why is said.
 run_under_wine() {
-  local own=${QUORVANTELLISADE_WINE_WORK:-${TMPDIR:-/tmp}}
-  mkdir -p "$own/home"
-  HOME="$own/home" TMPDIR="$own/tmp" WINEDLLOVERRIDES="$(wine_overrides)" "$(wine_program)" "$@" 2>/dev/null | tr -d '\r'
-  return "${PIPESTATUS[0]}"
+  local own=${QUORVANTELLISADE_WINE_WORK:-${TMPDIR:-/tmp}} errors status
+  mkdir -p "$own/home" "$own/tmp"
+  errors=$(mktemp "$own/tmp/stderr-XXXXXX")
+  HOME="$own/home" TMPDIR="$own/tmp" WINEDLLOVERRIDES="$(wine_overrides)" "$(wine_program)" "$@" 2>"$errors" | tr -d '\r'
+  status=${PIPESTATUS[0]}
+  if [ "$status" -gt 3 ] && [ "$status" -lt 124 ] && [ -s "$errors" ]; then
+    echo "wine $(basename "${1:-}"): exit status $status; its standard error:" >&2
+    tr -d '\r' < "$errors" >&2
+  fi
+  rm -f "$errors"
+  return "$status"
 }

@@ -191,6 +191,18 @@ void runFrames(int count = 1);
 void keyDown(DWORD key, bool heldBefore = false);
 void keyUp(DWORD key);
 
+// What a module has registered, taken before it is unloaded (its code is gone after).
+struct ModuleRegistrations {
+  std::vector<void (*)()> bodies;
+  std::vector<KeyboardCallback> handlers;
+};
+ModuleRegistrations registrationsOf(const void* moduleBase);
+
+// After the module is unloaded: what it left registered (its DllMain did not unregister it,
+// as many mods' do not) is removed, so that no frame calls into unloaded code, and the trace
+// says so.
+void dropLeftOver(const ModuleRegistrations& before);
+
 // The script `module` registered, or none.
 Script* scriptOf(HINSTANCE module);
 

@@ -149,6 +149,32 @@ void deliver(DWORD key, BOOL heldBefore, BOOL released) {
 
 Game& game() { return *installed; }
 
+ModuleRegistrations registrationsOf(const void* moduleBase) {
+  ModuleRegistrations own;
+  if (moduleBase == nullptr) return own;
+  for (const Script& s : registrations().scripts)
+    if (moduleBaseOf(reinterpret_cast<const void*>(s.body)) == moduleBase) own.bodies.push_back(s.body);
+  for (KeyboardCallback k : registrations().keyboardHandlers)
+    if (moduleBaseOf(reinterpret_cast<const void*>(k)) == moduleBase) own.handlers.push_back(k);
+  return own;
+}
+
+void dropLeftOver(const ModuleRegistrations& before) {
+  std::size_t scripts = 0, handlers = 0;
+  for (void (*body)() : before.bodies)
+    scripts += removeScripts([body](const Script& s) { return s.body == body; }) ? 1 : 0;
+  std::vector<KeyboardCallback>& list = registrations().keyboardHandlers;
+  for (KeyboardCallback k : before.handlers)
+    if (auto h = std::find(list.begin(), list.end(), k); h != list.end()) {
+      list.erase(h);
+      ++handlers;
+    }
+  if (scripts + handlers == 0) return;
+  notice("the plug-in was unloaded with " + std::to_string(scripts) + " script(s) and " +
+         std::to_string(handlers) + " keyboard handler(s) still registered (its DllMain did not "
+         "unregister them); they are removed, so that no frame calls into unloaded code");
+}
+
 std::string runningScriptText(const Game& g) {
   const Script& s = g.registered.scripts[g.running];
   return "the script of " + moduleNameOf(reinterpret_cast<void*>(s.body)) +

@@ -43,6 +43,9 @@ struct Background;
 Background* startBackground(void (*tick)(void*), void* context, unsigned periodMs);
 void stopBackground(Background* background);
 
+// The base address of the loaded module that holds `address`; null when none does.
+void* moduleBaseOf(const void* address);
+
 // Ends the process at once, as a kill or a crash would: no destructor, no flush, no
 // atexit handler runs.
 [[noreturn]] void endProcessNow();

@@ -138,4 +138,9 @@ void stopBackground(Background* b) {
   delete b;
 }
 
+void* moduleBaseOf(const void* address) {
+  Dl_info info{};
+  return ::dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
 }  // namespace sim

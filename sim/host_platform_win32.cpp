@@ -126,4 +126,12 @@ void stopBackground(Background* b) {
   delete b;
 }
 
+void* moduleBaseOf(const void* address) {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module)
+             ? static_cast<void*>(module)
+             : nullptr;
+}
+
 }  // namespace sim

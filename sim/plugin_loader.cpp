@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "sim/game.h"
+#include "sim/host_platform.h"
 #include "sim/protocol.h"
 
 namespace sim {
@@ -46,7 +47,10 @@ LoadedPlugin loadPlugin(const char* path, ImportHooks hooks) {
 
 void unloadPlugin(LoadedPlugin& plugin) {
   if (plugin.library == nullptr) return;
+  const ModuleRegistrations before = registrationsOf(moduleBaseOf(reinterpret_cast<const void*>(plugin.dllMain)));
   callEntry(plugin, DLL_PROCESS_DETACH);
+  // Before the code goes: a script stopped here unwinds through its own frames.
+  dropLeftOver(before);
   dlclose(plugin.library);
   plugin = LoadedPlugin{};
 }

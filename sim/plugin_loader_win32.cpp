@@ -14,6 +14,7 @@
 
 #include "sim/file_faults.h"
 #include "sim/game.h"
+#include "sim/host_platform.h"
 #include "sim/plugin_loader.h"
 #include "sim/protocol.h"
 
@@ -130,8 +131,12 @@ LoadedPlugin loadPlugin(const char* path, ImportHooks hooks) {
 
 void unloadPlugin(LoadedPlugin& plugin) {
   if (plugin.library == nullptr) return;
-  InsideCallback entry(PluginCallback::entry);  // FreeLibrary runs DllMain
-  FreeLibrary(static_cast<HMODULE>(plugin.library));
+  const ModuleRegistrations before = registrationsOf(plugin.library);
+  {
+    InsideCallback entry(PluginCallback::entry);  // FreeLibrary runs DllMain
+    FreeLibrary(static_cast<HMODULE>(plugin.library));
+  }
+  dropLeftOver(before);
   plugin = LoadedPlugin{};
 }
 

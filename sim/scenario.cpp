@@ -250,7 +250,11 @@ struct Player {
     plugin = tryLoadPlugin(options.pluginPath.c_str(), ImportHooks::installed, options.host, loadError);
     return plugin.library != nullptr;
   }
-  void unload() { unloadPlugin(plugin); }
+  // What the unload found left registered shows under the step.
+  void unload() {
+    unloadPlugin(plugin);
+    if (game) noteChanges();
+  }
 
   void fail(int lineNumber, const std::string& why) {
     say("  FAILED at line " + std::to_string(lineNumber) + ": " + why);
@@ -520,6 +524,9 @@ void finishScenario(Player& player, int status, const fs::path& saved, const std
                     const std::string& errorFolder) {
   const ScenarioOptions& options = player.options;
   player.unload();
+  // What the unload found left registered is said before the verdict.
+  for (const std::string& note : player.notes) player.say(note);
+  player.notes.clear();
   player.game.reset();
   removeTemporaries(player, saved, folder, errorFolder);
   if (status == 0 && player.failures > 0) status = 1;

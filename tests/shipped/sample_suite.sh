@@ -44,6 +44,16 @@ for scenario in "$root"/sample/bounty/scenarios/*.scn; do
   fi
 done
 
+# A plug-in unloaded with its script and handler left registered: removed and said, as natively.
+status=0
+run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/NoUnregister.asi")" \
+  "$(winepath_of "$root/tests/fixtures/no_unregister.scn")" > "$out/no_unregister.trace" || status=$?
+if diff -u --label native --label wine "$root/tests/fixtures/no_unregister.trace" "$out/no_unregister.trace" && [ "$status" -eq 0 ]; then
+  passed=$((passed + 1))
+else
+  echo "a plug-in that does not unregister: the trace under Wine differs, or status $status"; failed=$((failed + 1))
+fi
+
 # A script that never waits ends the run under Wine too, by either budget, naming itself.
 printf 'load\nframes 2\n' > "$out/never.scn"
 for flags in "--call-budget 1000" "--call-budget 1000000000000 --wait-budget-ms 300"; do
