@@ -46,6 +46,7 @@ bool answerFromScript(ScriptedAnswers& scripted, GameCall& call, std::uint64_t (
     if (chosen == nullptr) chosen = &*a;
   }
   if (chosen == nullptr || chosen->steps.empty()) return false;
+  chosen->used = true;
   const AnswerStep& step = chosen->steps[chosen->next];
   if (chosen->next + 1 < chosen->steps.size()) ++chosen->next;
   for (const AnswerPart& part : step.parts) {

@@ -34,6 +34,8 @@ struct ScriptedAnswer {
   std::vector<std::optional<std::uint64_t>> arguments;
   std::vector<AnswerStep> steps;         // in turn; the last one stays
   std::size_t next = 0;
+  std::string given;  // the step as the scenario wrote it, for the report of unused answers
+  bool used = false;  // it answered a call at least once
 };
 
 struct ScriptedAnswers {

@@ -409,6 +409,85 @@ struct Player {
     return mistake.empty();
   }
 
+  // The calls an `expect call` looks at: those made since the last step that was no
+  // expectation began.
+  std::size_t stepCallMark = 0;
+  std::string currentText{};  // the line being played, as written
+
+  // A call's trace text split into its name and its arguments, as describe writes them.
+  static bool splitCall(const std::string& text, std::string& name, std::vector<std::string>& args) {
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos || open == 0) return false;
+    name = text.substr(0, open);
+    std::size_t close = std::string::npos;
+    bool inText = false;
+    std::string arg;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') inText = !inText;
+      if (!inText && c == ')') {
+        close = i;
+        break;
+      }
+      if (!inText && c == ',') {
+        args.push_back(arg);
+        arg.clear();
+        if (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+        continue;
+      }
+      arg += c;
+    }
+    if (close == std::string::npos) return false;
+    if (!arg.empty() || !args.empty()) args.push_back(arg);
+    return true;
+  }
+
+  // `expect call NAME(ARGS)`, `expect no call NAME`, `expect calls N NAME`: the calls since
+  // the last step, by the names and arguments the trace shows them with; * for any argument.
+  void expectCalls(const std::vector<std::string>& w) {
+    Game& g = **game;
+    const std::vector<GameCall> made = callsSince(std::min(stepCallMark, g.calls.size()));
+    const std::string& what = w[1];
+    if (what == "call") {
+      // The call as written in the line, its quotes kept: from the word after "call" on.
+      std::string wanted = currentText.substr(std::min(currentText.size(), currentText.find("call") + 4));
+      wanted.erase(0, wanted.find_first_not_of(" \t"));
+      while (!wanted.empty() && (wanted.back() == ' ' || wanted.back() == '\t')) wanted.pop_back();
+      std::string name;
+      std::vector<std::string> args;
+      if (w.size() < 3 || !splitCall(wanted, name, args)) {
+        mistake = "expect call takes NAME(ARGUMENT, ...), * for an argument that does not matter";
+        return;
+      }
+      for (const GameCall& call : made) {
+        std::string callName;
+        std::vector<std::string> callArgs;
+        if (!splitCall(describe(call), callName, callArgs) || callName != name || callArgs.size() != args.size()) continue;
+        bool same = true;
+        for (std::size_t a = 0; a < args.size() && same; ++a) same = args[a] == "*" || args[a] == callArgs[a];
+        if (same) return;
+      }
+      std::string seen;
+      for (const GameCall& call : made)
+        if (call.name() == name) seen += (seen.empty() ? "" : "; ") + describe(call);
+      fail(currentLine, "expected a call " + wanted + ", found " + (seen.empty() ? "no call of " + name : seen));
+      return;
+    }
+    const bool none = what == "no";
+    if (none ? (w.size() != 4 || w[2] != "call") : w.size() != 4) {
+      mistake = none ? "expect no call takes NAME" : "expect calls takes N NAME";
+      return;
+    }
+    const long long n = none ? 0 : numberAt(w, 2, 0, 1000000000);
+    if (!mistake.empty()) return;
+    const std::string& name = w[3];
+    long long count = 0;
+    for (const GameCall& call : made) count += call.name() == name ? 1 : 0;
+    if (count != n)
+      fail(currentLine, "expected " + std::to_string(n) + " call(s) of " + name + " since the last step, found " +
+                            std::to_string(count));
+  }
+
   // An expectation: a failed one is reported with what was expected and what was found, and
   // the scenario goes on; a malformed one is a mistake.
   void expect(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
@@ -419,7 +498,9 @@ struct Player {
       if (args != n) mistake = std::string("expect ") + what + " takes " + std::to_string(n) + " word(s): " + usage;
       return args == n;
     };
-    if (what == "worn" || what == "bare") {
+    if (what == "call" || what == "calls" || what == "no") {
+      expectCalls(w);
+    } else if (what == "worn" || what == "bare") {
       StepWords words{w, quoted, mistake};
       for (const std::string& failure : expectOutfit(g, words, what == "worn")) fail(currentLine, failure);
     } else if (what == "file") {
@@ -456,6 +537,7 @@ struct Player {
   }
   int currentLine = 0;
   long long killAt = 0;  // file calls until the process ends, 0: never
+  std::string scenarioName{};  // the scenario file, for messages on standard error
   std::map<int, std::uint64_t> shownGlobals{};  // each global as the trace last showed it
   std::atomic<Game*> watchedGame{nullptr};  // the game the watchdog looks at, from its own thread
   Lock watchLock{};                         // held while the watchdog looks, and while it changes
@@ -524,11 +606,26 @@ void finishScenario(Player& player, int status, const fs::path& saved, const std
                     const std::string& errorFolder) {
   const ScenarioOptions& options = player.options;
   player.unload();
-  // What the unload found left registered is said before the verdict.
+  // What the unload found left registered is said before the verdict. Every answer that never
+  // matched a call (one for arguments the plug-in never passes, say) is listed on standard
+  // error, the trace left as it is; with --strict-answers it fails the run, in the trace.
   for (const std::string& note : player.notes) player.say(note);
   player.notes.clear();
+  std::vector<std::string> unusedAnswers;
+  if (player.game)
+    for (const ScriptedAnswer& a : (*player.game)->scripted.answers)
+      if (!a.used) unusedAnswers.push_back(a.given);
+  const std::size_t unused = unusedAnswers.size();
+  if (unused > 0 && options.strictAnswers) {
+    player.say("  FAILED: --strict-answers, and " + std::to_string(unused) + " answer(s) never matched");
+    ++player.failures;
+  }
   player.game.reset();
   removeTemporaries(player, saved, folder, errorFolder);
+  // Standard error is the process's own again here.
+  for (const std::string& given : unusedAnswers)
+    std::fprintf(stderr, "%s: an answer that never matched a call: %s\n",
+                 fs::path(player.scenarioName).filename().string().c_str(), given.c_str());
   if (status == 0 && player.failures > 0) status = 1;
   player.say(status == 0 ? "# passed" : "# FAILED");
   std::fflush(player.trace);
@@ -577,6 +674,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   player.installFaults();
   Background* watchdog = startBackground(&Player::watch, &player, 100);
   player.lastState = readFile(stateFile);
+  player.scenarioName = scenarioPath;
   player.say("# scenario " + fs::path(scenarioPath).filename().string());
   if (inGame)
     for (const std::string& line : options.loadedByTheGame((*player.game)->registered)) player.say(line);
@@ -598,6 +696,8 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     player.say("> " + line.substr(line.find_first_not_of(" \t")));
     std::fflush(trace);  // a step that never ends (toggle-forever) is in the trace before it plays
     player.currentLine = lineNumber;
+    if (words[0] != "expect") player.stepCallMark = (*player.game)->calls.size();
+    player.currentText = line;
     if (!player.run(words, quoted)) {
       player.fail(lineNumber, player.mistake);
       status = 2;
@@ -618,7 +718,7 @@ namespace {
 
 constexpr const char* runnerUsage =
     "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] [--natives FILE]...\n"
-    "       [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N] SCENARIO...\n";
+    "       [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N] [--strict-answers] SCENARIO...\n";
 
 // The options the runner and the stand-in game share. Returns 1 when `argv[i]` (and what it
 // takes) was one of them, 0 when it is none, -1 when it is wrong, with the reason said.
@@ -640,6 +740,8 @@ int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
       return -1;
     }
     options.refuseUnknown = policy == "refuse";
+  } else if (arg == "--strict-answers") {
+    options.strictAnswers = true;
   } else if ((arg == "--wait-budget-ms" || arg == "--call-budget") && i + 1 < argc) {
     char* end = nullptr;
     const unsigned long long value = std::strtoull(argv[++i], &end, 10);
@@ -696,6 +798,7 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
                   "  --wait-budget-ms N a script resumed longer than N ms without scriptWait is a breach\n"
                   "                     (default 10000)\n"
                   "  --call-budget N    so is one that makes more than N game calls without it (default 100000)\n"
+                  "  --strict-answers   an answer that never matched a call fails the run (they are listed anyway)\n"
                   "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"
                   "                     the memory each cycle leaves behind and the median load time\n"
                   "  --natives FILE --catalogue-rows NAMESPACE::NAME...\n"

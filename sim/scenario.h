@@ -67,6 +67,7 @@ struct ScenarioOptions {
   // the run with a breach.
   std::uint32_t waitBudgetMs = 10000;
   std::uint64_t callBudget = 100000;
+  bool strictAnswers = false;  // an answer that never matched a call fails the run
   std::vector<std::string> natives;  // the database files read into the catalogue
   // Played in a game whose loader has loaded the plug-ins already: `load` is a no-op (and
   // `unload` and `restart` are refused), the scenario plays in the working directory, and

@@ -144,6 +144,7 @@ bool readAnswerStep(const std::vector<std::string>& w, const std::vector<bool>& 
     answer.steps.back().parts.push_back(part);
   }
   if (answer.steps.back().parts.empty()) return in.fail("answer gives no value");
+  for (const std::string& word : w) answer.given += (answer.given.empty() ? "" : " ") + word;
   into.answers.push_back(std::move(answer));
   return true;
 }
