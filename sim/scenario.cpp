@@ -133,10 +133,15 @@ struct Player {
 
   void say(const std::string& text) { std::fprintf(trace, "%s\n", text.c_str()); }
 
+  // Only what was written since the last look is read, from where that look stopped: the
+  // file is looked at before every game call, and reading it whole would make a long run
+  // of error lines cost the square of its length.
   std::string takeErrors() {
-    std::string all = readFile(errorFile).value_or("");
-    std::string fresh = errorsTaken < all.size() ? all.substr(errorsTaken) : std::string();
-    errorsTaken = all.size();
+    std::ifstream in(errorFile, std::ios::binary);
+    if (!in) return std::string();
+    in.seekg(static_cast<std::streamoff>(errorsTaken));
+    std::string fresh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    errorsTaken += fresh.size();
     return withLfLineEnds(fresh);
   }
 
