@@ -110,18 +110,16 @@ target_link_libraries(BountyBoard PRIVATE ${BOUNTY_IMPLIB})
 target_link_options(BountyBoard PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 set_target_properties(BountyBoard PROPERTIES PREFIX "" SUFFIX ".asi")
 
-# A plug-in whose script never waits, for the runner's budget under Wine.
-add_library(NeverWaits MODULE tests/never_waits_plugin.cpp)
-target_include_directories(NeverWaits PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
-add_dependencies(NeverWaits script_hook_implib)
-target_link_libraries(NeverWaits PRIVATE ${SCRIPT_HOOK_IMPLIB})
-target_link_options(NeverWaits PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
-set_target_properties(NeverWaits PROPERTIES PREFIX "" SUFFIX ".asi")
-
-# A plug-in that leaves its script and handler registered at unload.
-add_library(NoUnregister MODULE tests/no_unregister_plugin.cpp)
-target_include_directories(NoUnregister PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
-add_dependencies(NoUnregister script_hook_implib)
-target_link_libraries(NoUnregister PRIVATE ${SCRIPT_HOOK_IMPLIB})
-target_link_options(NoUnregister PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
-set_target_properties(NoUnregister PROPERTIES PREFIX "" SUFFIX ".asi")
+# Plug-ins for the runner's own tests under Wine: one whose script never waits (the budget),
+# one that leaves its script and handler registered at unload.
+foreach(test_plugin NeverWaits:never_waits_plugin NoUnregister:no_unregister_plugin)
+  string(REPLACE ":" ";" parts ${test_plugin})
+  list(GET parts 0 name)
+  list(GET parts 1 source)
+  add_library(${name} MODULE tests/${source}.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+  add_dependencies(${name} script_hook_implib)
+  target_link_libraries(${name} PRIVATE ${SCRIPT_HOOK_IMPLIB})
+  target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".asi")
+endforeach()

@@ -7,9 +7,13 @@ check_usage "usage: $0   compare the host declarations' decorated names with hos
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/tests/decorated_names"
 
-computed=$(clang++ --target=x86_64-pc-windows-msvc -std=c++20 -fno-builtin -nostdinc++ \
-    -I "$here" -I "$root" -S -emit-llvm -o - "$here/references.cpp" \
-  | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort)
+# The decorated names clang gives the functions a references file takes the address of.
+decorated_names_of() {
+  clang++ --target=x86_64-pc-windows-msvc -std=c++20 -fno-builtin -nostdinc++ \
+      -I "$here" -I "$root" -S -emit-llvm -o - "$here/$1" \
+    | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort
+}
+computed=$(decorated_names_of references.cpp)
 declared=$(grep -E '^[^;].*==' "$root/host/ScriptHookRDR2.def" | sed -E 's/.*== *//' | tr -d '\r' | sort)
 
 if [ "$computed" != "$declared" ]; then
@@ -19,9 +23,7 @@ if [ "$computed" != "$declared" ]; then
 fi
 # The bench serves all 17 functions of the real library: its declarations must give the
 # names its stand-in DLL exports (sim/ScriptHookRDR2.def).
-served=$(clang++ --target=x86_64-pc-windows-msvc -std=c++20 -fno-builtin -nostdinc++ \
-    -I "$here" -I "$root" -S -emit-llvm -o - "$here/all_references.cpp" \
-  | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort)
+served=$(decorated_names_of all_references.cpp)
 exported=$(grep -E '^\?' "$root/sim/ScriptHookRDR2.def" | sed -E 's/ *=.*//' | tr -d '\r' | sort)
 if [ "$served" != "$exported" ]; then
   echo "the bench's decorated names differ (< computed by clang, > exported by sim/ScriptHookRDR2.def):"

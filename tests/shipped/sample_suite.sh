@@ -14,35 +14,30 @@ out=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-sample-XXXXXX)
 trap 'rm -rf "$out"; wine_cleanup' EXIT
 
 passed=0 failed=0
-for scenario in "$root"/sample/scenarios/*.scn; do
-  name=$(basename "$scenario" .scn)
-  status=0
-  run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/PositionLog.asi")" \
-    "$(winepath_of "$scenario")" > "$out/$name.trace" || status=$?
-  if ! diff -u --label "golden $name" --label "wine $name" "$root/sample/golden/$name.trace" "$out/$name.trace"; then
-    echo "sample $name: the trace under Wine differs from the golden trace"; failed=$((failed + 1))
-  elif [ "$status" -ne 0 ]; then
-    echo "sample $name: status $status"; failed=$((failed + 1))
-  else
-    passed=$((passed + 1))
-  fi
-done
+# Each scenario of a sample under Wine against its native golden trace.
+play_samples() {  # plug-in scenario-folder golden-folder [runner-option...]
+  local plugin=$1 scenarios=$2 goldens=$3 scenario name status
+  shift 3
+  for scenario in "$scenarios"/*.scn; do
+    name=$(basename "$scenario" .scn)
+    status=0
+    run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/$plugin")" "$@" \
+      "$(winepath_of "$scenario")" > "$out/$plugin-$name.trace" || status=$?
+    if ! diff -u --label "golden $name" --label "wine $name" "$goldens/$name.trace" "$out/$plugin-$name.trace"; then
+      echo "$plugin $name: the trace under Wine differs from the golden trace"; failed=$((failed + 1))
+    elif [ "$status" -ne 0 ]; then
+      echo "$plugin $name: status $status"; failed=$((failed + 1))
+    else
+      passed=$((passed + 1))
+    fi
+  done
+}
+play_samples PositionLog.asi "$root/sample/scenarios" "$root/sample/golden"
 
 # The second sample, BountyBoard.asi: the host functions beyond the eight, a variadic call
-# and two text arguments, each trace equal to the native golden one.
-for scenario in "$root"/sample/bounty/scenarios/*.scn; do
-  name=$(basename "$scenario" .scn)
-  status=0
-  run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/BountyBoard.asi")" \
-    --natives "$(winepath_of "$root/sample/bounty/natives.json")" "$(winepath_of "$scenario")" > "$out/bounty-$name.trace" || status=$?
-  if ! diff -u --label "golden $name" --label "wine $name" "$root/sample/bounty/golden/$name.trace" "$out/bounty-$name.trace"; then
-    echo "bounty $name: the trace under Wine differs from the golden trace"; failed=$((failed + 1))
-  elif [ "$status" -ne 0 ]; then
-    echo "bounty $name: status $status"; failed=$((failed + 1))
-  else
-    passed=$((passed + 1))
-  fi
-done
+# and two text arguments.
+play_samples BountyBoard.asi "$root/sample/bounty/scenarios" "$root/sample/bounty/golden" \
+  --natives "$(winepath_of "$root/sample/bounty/natives.json")"
 
 # A plug-in unloaded with its script and handler left registered: removed and said, as natively.
 status=0
