@@ -90,7 +90,7 @@ endforeach()
 # Plug-ins for the runner's own tests: one importing a host function nobody serves (a load
 # error), one calling a game function nobody knows (--unknown).
 foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin NeverWaits:never_waits_plugin
-    NoUnregister:no_unregister_plugin)
+    NoUnregister:no_unregister_plugin OwnDeclarations:own_declarations_plugin)
   string(REPLACE ":" ";" parts ${test_plugin})
   list(GET parts 0 name)
   list(GET parts 1 source)
@@ -120,3 +120,8 @@ endforeach()
 add_test(NAME no_unregister COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
   $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/no_unregister.scn
   ${PROJECT_SOURCE_DIR}/tests/fixtures/no_unregister.trace --plugin $<TARGET_FILE:NoUnregister>)
+
+# A plug-in with its own declarations of the host functions, in Windows' spellings.
+add_test(NAME own_declarations COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
+  $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.scn
+  ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.trace --plugin $<TARGET_FILE:OwnDeclarations>)

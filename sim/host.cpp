@@ -416,3 +416,20 @@ std::uint64_t* nativeCall() {
   if (g.onCall) g.onCall(g.calls.back());
   return g.resultSlots;
 }
+
+#ifndef _WIN32
+// The same functions under the names a native build of a plug-in gets when it declares them
+// with Windows' spellings of the types: the 64-bit slot as unsigned long long, DWORD as
+// unsigned long. The widths that matter are the same (a DWORD's value is in the low half of
+// its register either way), so each forwards to the function above.
+using WindowsSpeltKeyboardCallback = void (*)(unsigned long, unsigned short, unsigned char, int, int, int, int);
+void nativeInit(unsigned long long hash) { nativeInit(static_cast<std::uint64_t>(hash)); }
+void nativePush64(unsigned long long slot) { nativePush64(static_cast<std::uint64_t>(slot)); }
+void scriptWait(unsigned long ms) { scriptWait(static_cast<DWORD>(ms)); }
+void keyboardHandlerRegister(WindowsSpeltKeyboardCallback handler) {
+  keyboardHandlerRegister(reinterpret_cast<KeyboardCallback>(reinterpret_cast<void*>(handler)));
+}
+void keyboardHandlerUnregister(WindowsSpeltKeyboardCallback handler) {
+  keyboardHandlerUnregister(reinterpret_cast<KeyboardCallback>(reinterpret_cast<void*>(handler)));
+}
+#endif
