@@ -22,8 +22,10 @@ bool applies(const ScriptedAnswer& a, const GameCall& call) {
 // a float or a hash, three 8-byte slots for a vector, as the game lays them out.
 void writeThrough(const AnswerPart& part, GameCall& call) {
   if (part.argument < 0 || static_cast<std::size_t>(part.argument) >= call.slots.size()) return;
-  void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.slots[static_cast<std::size_t>(part.argument)]));
-  if (at == nullptr) return;
+  const std::uintptr_t pointer = static_cast<std::uintptr_t>(call.slots[static_cast<std::size_t>(part.argument)]);
+  if (pointer == 0) return;
+  // An array output (a count and handles, say) takes values at offsets past its start.
+  void* at = reinterpret_cast<void*>(pointer + part.offset);
   if (part.kind == AnswerPart::Kind::vector) {
     std::memcpy(at, part.slots, sizeof part.slots);
   } else {
@@ -52,7 +54,8 @@ bool answerFromScript(ScriptedAnswers& scripted, GameCall& call, std::uint64_t (
   for (const AnswerPart& part : step.parts) {
     if (part.argument >= 0) {
       writeThrough(part, call);
-      call.answered += " out[" + std::to_string(part.argument) + "]=" + part.shown;
+      call.answered += " out[" + std::to_string(part.argument) +
+                       (part.offset != 0 ? "+" + std::to_string(part.offset) : std::string()) + "]=" + part.shown;
       continue;
     }
     std::memcpy(result, part.slots, sizeof result);

@@ -137,6 +137,14 @@ bool readAnswerStep(const std::vector<std::string>& w, const std::vector<bool>& 
         return in.fail("out takes the argument slot, 0 to 16, then a value");
       if (!in.more()) return in.fail("out N takes a value");
       part.argument = static_cast<int>(slot);
+      if (in.more() && w[in.at] == "at") {
+        in.next();
+        long long offset = 0;
+        if (!in.more() || !wholeNumber(in.next(), offset) || offset < 0 || offset > 4096)
+          return in.fail("out N at OFFSET takes a byte offset, 0 to 4096");
+        part.offset = static_cast<std::uint32_t>(offset);
+        if (!in.more()) return in.fail("out N at OFFSET takes a value");
+      }
       if (!readValue(in, in.next(), part, into)) return false;
     } else if (!readValue(in, kind, part, into)) {
       return false;

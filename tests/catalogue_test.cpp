@@ -114,6 +114,24 @@ TEST(Answers, WrittenThroughAPointerAVectorTakesThreeSlotsAndAnIntegerFourBytes)
   EXPECT_EQ(game->calls.back().answered, " out[1]=7");
 }
 
+// An array output, as GET_PED_NEARBY_PEDS takes one: a count, then handles, each in an 8-byte
+// entry, written at offsets past the pointer.
+TEST(Answers, AnArrayOutputTakesValuesAtOffsets) {
+  sim::ScopedGame game;
+  ASSERT_EQ(answerStep("answer 0x6666 out 1 at 0 int 2 out 1 at 8 int 42 out 1 at 16 int 43"), "");
+  std::uint32_t out[8];
+  std::fill(std::begin(out), std::end(out), 0xAAAAAAAAu);
+  callWith(0x6666, {9, reinterpret_cast<std::uint64_t>(out)});
+  EXPECT_EQ(out[0], 2u);
+  EXPECT_EQ(out[2], 42u);
+  EXPECT_EQ(out[4], 43u);
+  EXPECT_EQ(out[1], 0xAAAAAAAAu);
+  EXPECT_EQ(out[6], 0xAAAAAAAAu);  // nothing past the last value
+  EXPECT_EQ(game->calls.back().answered, " out[1]=2 out[1+8]=42 out[1+16]=43");
+  EXPECT_NE(answerStep("answer 0x6666 out 1 at -4 int 2"), "");
+  EXPECT_NE(answerStep("answer 0x6666 out 1 at 8"), "");
+}
+
 TEST(Answers, ForArgumentsMatchNumbersFloatsByTheirBitsAndStarsAnything) {
   sim::ScopedGame game;
   ASSERT_EQ(answerStep("answer 0x6666 for 3 0.5 * int 1"), "");
