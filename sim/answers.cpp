@@ -1,6 +1,7 @@
 // Scripted answers: the latest answer given for a function and the call's arguments applies.
 #include "sim/answers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "sim/game.h"
@@ -54,8 +55,13 @@ bool answerFromScript(ScriptedAnswers& scripted, GameCall& call, std::uint64_t (
   for (const AnswerPart& part : step.parts) {
     if (part.argument >= 0) {
       writeThrough(part, call);
-      call.answered += " out[" + std::to_string(part.argument) +
-                       (part.offset != 0 ? "+" + std::to_string(part.offset) : std::string()) + "]=" + part.shown;
+      char where[32];
+      if (part.offset != 0)
+        std::snprintf(where, sizeof where, " out[%d+%u]=", part.argument, static_cast<unsigned>(part.offset));
+      else
+        std::snprintf(where, sizeof where, " out[%d]=", part.argument);
+      call.answered += where;
+      call.answered += part.shown;
       continue;
     }
     std::memcpy(result, part.slots, sizeof result);
