@@ -1,6 +1,7 @@
 // What both builds of the sim share of the file faults: the calls' names in the scenario
 // language, and the installed fault hook.
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 #include "sim/lock.h"
 
@@ -34,7 +35,15 @@ ScopedFileFaults::~ScopedFileFaults() {
 
 bool fileFaultsInstalled() { return hookInstalled.load(std::memory_order_relaxed); }
 
+namespace {
+std::atomic<std::uint64_t> activity{0};
+}
+
+std::uint64_t fileActivity() { return activity.load(); }
+void noteFileActivity() { ++activity; }
+
 bool fileCallFails(FileCall call, const std::string& path) {
+  ++activity;
   FileFaultHook hook;
   {
     std::lock_guard<sim::Lock> guard(hookLock);

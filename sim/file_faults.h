@@ -39,6 +39,11 @@ using FileFaultHook = std::function<bool(FileCall call, const std::string& path)
 // the file calls themselves (sim/native_files.cpp, sim/file_faults_win32.cpp).
 bool fileCallFails(FileCall call, const std::string& path);
 
+// A count of the plug-in's file calls and error-stream writes so far: the runner looks at the
+// files again before a game call only when it has moved.
+std::uint64_t fileActivity();
+void noteFileActivity();
+
 // Whether a hook is installed at all: the file calls ask this first, so that without one they
 // neither look up nor copy the path.
 bool fileFaultsInstalled();

@@ -121,6 +121,7 @@ BOOL WINAPI volumeInformation(HANDLE file, LPWSTR name, DWORD nameSize, LPDWORD 
 }
 
 int __cdecl writeDescriptor(int fd, const void* bytes, unsigned size) {
+  noteFileActivity();
   if (fd == 2) {
     const char* text = static_cast<const char*>(bytes);
     if (size == 0 || text[size - 1] != '\n' || std::memchr(text, '\n', size) != text + size - 1)

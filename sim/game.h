@@ -111,7 +111,7 @@ struct Game {
   std::map<std::int32_t, std::vector<Piece>> outfits;
   std::map<std::int32_t, int> refreshes;  // refreshCharacterLook calls per character
   std::map<std::uint32_t, std::uint32_t> categoryOfDrawable;
-  std::vector<Attachment> attachments;
+  std::vector<Attachment> attachments;  // one an object, the latest at the back
   bool pieceCountOverridden = false;
   std::int32_t pieceCountOverride = 0;
   std::uint64_t resultHighHalf = 0;  // ORed into every result slot, to show it is ignored

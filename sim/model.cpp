@@ -104,6 +104,8 @@ std::uint64_t answerAttachObjectToCharacter(Game& g, GameCall& call) {
   for (int k = 0; k < 3; ++k) a.offset[k] = call.real(static_cast<std::size_t>(3 + k));
   for (int k = 0; k < 3; ++k) a.rotation[k] = call.real(static_cast<std::size_t>(6 + k));
   for (int k = 0; k < 8; ++k) a.flags[k] = i32(call, static_cast<std::size_t>(9 + k));
+  // The game keeps one attachment an object: the latest, at the back.
+  std::erase_if(g.attachments, [&](const Attachment& old) { return old.object == a.object; });
   g.attachments.push_back(a);
   return 0;
 }

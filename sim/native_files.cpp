@@ -286,6 +286,7 @@ bool fileExists(const char* path) {
 }
 
 void writeErrorText(const char* text, std::size_t size) {
+  sim::noteFileActivity();
   if (size == 0 || text[size - 1] != '\n' || std::memchr(text, '\n', size) != text + size - 1)
     ++sim::brokenWrites;
   // One write(2), so another writer's bytes can come before or after the line, never inside.

@@ -71,6 +71,9 @@ const StepForm stepForms[] = {
     {"expect", 1, 1000, "expect WHAT ...", false},
 };
 
+// The most calls a step keeps for `expect call` after it.
+constexpr std::size_t keptCalls = 100000;
+
 // A file call that is to fail, or before which the state file is to vanish.
 struct ScheduledFault {
   FileCall call;
@@ -133,6 +136,19 @@ struct Player {
 
   void say(const std::string& text) { std::fprintf(trace, "%s\n", text.c_str()); }
 
+  // The host's other functions as they were called, and the globals a plug-in changed.
+  void noteHostLines() {
+    Game& g = **game;
+    for (std::string& line : g.notices) notes.push_back("  host: " + line);
+    g.notices.clear();
+    for (const auto& [index, value] : g.globals) {
+      auto seen = shownGlobals.find(index);
+      if (seen != shownGlobals.end() && seen->second == value) continue;
+      shownGlobals[index] = value;
+      notes.push_back("  global " + std::to_string(index) + " = " + std::to_string(value));
+    }
+  }
+
   // Only what was written since the last look is read, from where that look stopped: the
   // file is looked at before every game call, and reading it whole would make a long run
   // of error lines cost the square of its length.
@@ -148,22 +164,22 @@ struct Player {
   // Error lines and a changed state file since the last look, into the frame's lines: looked
   // for before every game call and at the end of the frame, so each shows between the calls
   // it came between.
-  void noteChanges() {
-    std::istringstream errors(takeErrors());
-    for (std::string line; std::getline(errors, line); ++errorLines) notes.push_back("  stderr: " + line);
-    // The host's other functions as they were called, and the globals a plug-in changed.
-    if (game) {
-      Game& g = **game;
-      for (std::string& line : g.notices) notes.push_back("  host: " + line);
-      g.notices.clear();
-      for (const auto& [index, value] : g.globals) {
-        auto seen = shownGlobals.find(index);
-        if (seen != shownGlobals.end() && seen->second == value) continue;
-        shownGlobals[index] = value;
-        notes.push_back("  global " + std::to_string(index) + " = " + std::to_string(value));
-      }
+  // `always`: at the end of a frame and of a step. Before a game call the error stream is read
+  // only when it has grown, and the state file only when the plug-in has made a file call
+  // since the last look, so that a frame costs what the plug-in does, not a read of every
+  // file per call. Watched files, which a plug-in may write by any means, are looked at.
+  void noteChanges(bool always = true) {
+    std::error_code unknown;
+    const auto errorBytes = fs::file_size(errorFile, unknown);
+    if (always || unknown || errorBytes != errorsTaken) {
+      std::istringstream errors(takeErrors());
+      for (std::string line; std::getline(errors, line); ++errorLines) notes.push_back("  stderr: " + line);
     }
-    std::optional<std::string> state = readFile(stateFile);
+    if (game) noteHostLines();
+    const std::uint64_t activity = fileActivity();
+    const bool stateMayDiffer = always || activity != activitySeen;
+    activitySeen = activity;
+    std::optional<std::string> state = stateMayDiffer ? readFile(stateFile) : lastState;
     if (state != lastState) {
       notes.push_back(std::string("  file ") + stateFile + " = " +
                       (state ? escaped(*state) : std::string("(missing)")));
@@ -196,7 +212,7 @@ struct Player {
     (*game)->callBudget = options.callBudget;
     std::lock_guard<Lock> guard(watchLock);
     watchedGame = &**game;
-    (*game)->onCallBegin = [this] { noteChanges(); };
+    (*game)->onCallBegin = [this] { noteChanges(false); };
     (*game)->onCall = [this](const GameCall& call) {
       notes.push_back("  " + describe(call));
       if (!options.slots) return;
@@ -339,6 +355,9 @@ struct Player {
       for (long long i = 0; mistake.empty() && i < count; ++i) {
         runFrames(1);
         reportFrame();
+        // A long step keeps the latest of its calls only, for the expectations after it.
+        if (g.calls.size() > keptCalls) g.calls.erase(g.calls.begin(), g.calls.end() - keptCalls / 2);
+        if (g.hostEvents.size() > keptCalls) g.hostEvents.erase(g.hostEvents.begin(), g.hostEvents.end() - keptCalls / 2);
       }
     } else if (step == "ms") {
       const long long ms = numberAt(w, 1, 0, uint32Max);
@@ -542,6 +561,7 @@ struct Player {
   }
   int currentLine = 0;
   long long killAt = 0;  // file calls until the process ends, 0: never
+  std::uint64_t activitySeen = ~0ull;  // the file activity at the last look at the files
   std::string scenarioName{};  // the scenario file, for messages on standard error
   std::map<int, std::uint64_t> shownGlobals{};  // each global as the trace last showed it
   std::atomic<Game*> watchedGame{nullptr};  // the game the watchdog looks at, from its own thread
@@ -701,7 +721,12 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     player.say("> " + line.substr(line.find_first_not_of(" \t")));
     std::fflush(trace);  // a step that never ends (toggle-forever) is in the trace before it plays
     player.currentLine = lineNumber;
-    if (words[0] != "expect") player.stepCallMark = (*player.game)->calls.size();
+    if (words[0] != "expect") {
+      // The record of calls and host events is the step's: memory stays flat over a run.
+      (*player.game)->calls.clear();
+      (*player.game)->hostEvents.clear();
+      player.stepCallMark = 0;
+    }
     player.currentText = line;
     if (!player.run(words, quoted)) {
       player.fail(lineNumber, player.mistake);
