@@ -578,10 +578,20 @@ TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
       SCOPED_TRACE(std::string(route.what) + ", call " + std::to_string(failing) + " fails: " +
                    sim::fileCallName(call));
       StateFolder at(route.setting, route.before);
+      struct stat before;
+      ASSERT_EQ(::stat(at.path.c_str(), &before), 0);
       std::size_t made = 0;
       sim::ScopedFileFaults faults([&](sim::FileCall, const std::string&) { return made++ == failing; });
       writeNumberAtLine(at.path.c_str(), 1, 1);
       const std::optional<std::string> bytes = test::readBytes(at.path);
+      // A failed flush of the temporary file leaves its content with the system: it is still
+      // put in place, as a new file, rather than thrown away for a write in place.
+      const bool replaceable = route.setting == Setting::plain || route.setting == Setting::staleTemporaryFile;
+      if (replaceable && call == sim::FileCall::flush && calls[failing].path.ends_with(".tmp")) {
+        struct stat after;
+        ASSERT_EQ(::stat(at.path.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);
+      }
       // A write in place cut short by a full disk is undone, and the line's own byte, which
       // needs no room, carries the change instead.
       const std::string lineOnly = "1" + route.before.substr(1);
