@@ -7,19 +7,15 @@
 
 #include <aclapi.h>
 
-#include <cstring>
 #include <string>
 
+#include "host/platform_files.h"
 #include "host/win32/long_path.h"
+#include "host/win32/wide_text.h"
 
 namespace {
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::wstring folderOf(const std::wstring& path) {
-  const std::size_t slash = path.find_last_of(L'\\');
-  return slash == std::wstring::npos ? path : path.substr(0, slash + 1);
-}
 
 // Whether another program has the file open at all: an open that shares nothing fails then.
 bool heldByAnother(const std::wstring& path) {
@@ -51,49 +47,24 @@ void roomOn(const std::wstring& folder, ULONGLONG& free, ULONGLONG& cluster) {
 
 ULONGLONG roundUp(ULONGLONG size, ULONGLONG unit) { return (size + unit - 1) / unit * unit; }
 
-bool sameAcl(const ACL* a, const ACL* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return a->AclSize == b->AclSize && std::memcmp(a, b, a->AclSize) == 0;
-}
-
-// A file's owner and DACL, as the writer compares them.
-struct Security {
-  PSID owner = nullptr;
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ~Security() {
-    if (descriptor != nullptr) LocalFree(descriptor);
-  }
-};
-constexpr SECURITY_INFORMATION ownerAndDacl =
-    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-
-// What the writer's new file would meet in taking `target`'s owner and permissions, tried on
-// the probe as the writer tries it on its temporary file.
+// What the writer's new file would meet in taking `target`'s owner and permissions: the
+// writer's own call, tried on the probe as the writer tries it on its temporary file; when it
+// refuses, whether for another owner, which the advice names apart.
 WriteObstacle identityOnProbe(HANDLE probe, const std::wstring& target) {
-  Security old, made, set;
-  if (GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, ownerAndDacl, &old.owner, nullptr,
-                            &old.dacl, nullptr, &old.descriptor) != ERROR_SUCCESS ||
-      GetSecurityInfo(probe, SE_FILE_OBJECT, ownerAndDacl, &made.owner, nullptr, &made.dacl,
-                      nullptr, &made.descriptor) != ERROR_SUCCESS ||
-      old.owner == nullptr || made.owner == nullptr)
-    return WriteObstacle::permissionsDiffer;
-  if (!EqualSid(old.owner, made.owner)) return WriteObstacle::anotherOwner;
-  if (sameAcl(old.dacl, made.dacl)) return WriteObstacle::none;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(old.descriptor, &control, &revision);
-  const SECURITY_INFORMATION how =
-      DACL_SECURITY_INFORMATION |
-      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  if (SetSecurityInfo(probe, SE_FILE_OBJECT, how, nullptr, nullptr, old.dacl, nullptr) !=
-          ERROR_SUCCESS ||
-      GetSecurityInfo(probe, SE_FILE_OBJECT, ownerAndDacl, &set.owner, nullptr, &set.dacl, nullptr,
-                      &set.descriptor) != ERROR_SUCCESS ||
-      !sameAcl(old.dacl, set.dacl))
-    return WriteObstacle::permissionsDiffer;
-  return WriteObstacle::none;
+  if (giveIdentityOf(utf8Of(target).c_str(), reinterpret_cast<FileHandle>(probe)))
+    return WriteObstacle::none;
+  PSID owner = nullptr, probeOwner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr, probeDescriptor = nullptr;
+  const bool ownersKnown =
+      GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) == ERROR_SUCCESS &&
+      GetSecurityInfo(probe, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &probeOwner, nullptr,
+                      nullptr, nullptr, &probeDescriptor) == ERROR_SUCCESS;
+  const bool another =
+      ownersKnown && owner != nullptr && probeOwner != nullptr && !EqualSid(owner, probeOwner);
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (probeDescriptor != nullptr) LocalFree(probeDescriptor);
+  return another ? WriteObstacle::anotherOwner : WriteObstacle::permissionsDiffer;
 }
 
 // Whether a new file can be made in `folder`: a probe under the checker's own name, deleted

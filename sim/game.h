@@ -148,7 +148,7 @@ struct Game {
   // script was resumed (0: none runs), read by the watchdog on another thread.
   std::uint64_t callBudget = 100000;
   std::uint64_t callsSinceWait = 0;
-  std::uint32_t waitBudgetMs = 10000;
+  std::uint32_t waitBudgetMs = 60000;
   std::atomic<std::uint64_t> resumedAtMs{0};
 
   // What a scenario answers instead of the model, and whether a call of a function neither

@@ -12,6 +12,8 @@
 
 #include "sim/host_platform.h"
 
+#include "host/win32/wide_text.h"
+
 namespace sim {
 
 namespace {
@@ -85,17 +87,10 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
 std::uint64_t wallClockMs() { return GetTickCount64(); }
 
 std::string moduleNameOf(void* address) {
-  HMODULE module = nullptr;
-  wchar_t path[MAX_PATH];
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(address), &module) ||
-      GetModuleFileNameW(module, path, MAX_PATH) == 0)
-    return "?";
-  std::wstring name(path);
-  name = name.substr(name.find_last_of(L'\\') + 1);
-  std::string narrow;
-  for (wchar_t c : name) narrow += c < 128 ? static_cast<char>(c) : '?';
-  return narrow;
+  const HMODULE module = static_cast<HMODULE>(moduleBaseOf(address));
+  const std::wstring path = module != nullptr ? moduleFileName(module) : std::wstring();
+  if (path.empty()) return "?";
+  return utf8Of(std::wstring_view(path).substr(path.find_last_of(L'\\') + 1));
 }
 
 struct Background {

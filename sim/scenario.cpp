@@ -826,7 +826,7 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
                   "                     catalogue: named NAMESPACE::NAME, arguments decoded, slot counts checked\n"
                   "  --unknown answer0  a function nobody knows answers 0 (the default); refuse: it is a breach\n"
                   "  --wait-budget-ms N a script resumed longer than N ms without scriptWait is a breach\n"
-                  "                     (default 10000)\n"
+                  "                     (default 60000)\n"
                   "  --call-budget N    so is one that makes more than N game calls without it (default 100000)\n"
                   "  --strict-answers   an answer that never matched a call fails the run (they are listed anyway)\n"
                   "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"

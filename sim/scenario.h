@@ -65,7 +65,7 @@ struct ScenarioOptions {
   bool refuseUnknown = false;        // a call of a function nobody knows is a breach
   // A script resumed longer than this without scriptWait, or making more game calls, ends
   // the run with a breach.
-  std::uint32_t waitBudgetMs = 10000;
+  std::uint32_t waitBudgetMs = 60000;
   std::uint64_t callBudget = 100000;
   bool strictAnswers = false;  // an answer that never matched a call fails the run
   std::vector<std::string> natives;  // the database files read into the catalogue

@@ -89,15 +89,19 @@ bool replaceThroughTemporary(const std::string& target, std::string_view next) {
 
 std::string temporaryNameOf(const std::string& path) { return path + ".tmp"; }
 
+bool withinSizeBound(FileHandle file) {
+  const std::int64_t size = fileSizeOf(file);
+  return size >= 0 && static_cast<std::uint64_t>(size) <= largestFile;
+}
+
 bool readWholeFile(const char* path, std::string& bytes) {
   const FileHandle file = openFileToRead(path);
   if (file == noFile) return false;
-  const std::int64_t size = fileSizeOf(file);
-  if (size < 0 || static_cast<std::uint64_t>(size) > largestFile) {
+  if (!withinSizeBound(file)) {
     closeFile(file);
     return false;
   }
-  bytes.reserve(static_cast<std::size_t>(size));
+  bytes.reserve(static_cast<std::size_t>(fileSizeOf(file)));
   // A block at a time: memory bounded by the file, and a state file of a few bytes costs a
   // few bytes. A file that grows while it is read stops at the bound too.
   char block[4096];

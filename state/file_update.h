@@ -10,10 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "host/platform_files.h"
+
 // The largest file the reader and the writer take. A state file is a few bytes; a larger one
 // is refused as a file that cannot be opened, so that no frame waits on reading, copying or
 // rewriting a huge file.
 inline constexpr std::uint64_t largestFile = 64 * 1024;
+
+// Whether the open file's size is known and at most `largestFile`.
+bool withinSizeBound(FileHandle file);
 
 // Reads the whole of an existing regular file of at most `largestFile` bytes into `bytes`, in
 // blocks. False when it cannot be opened, is larger, or cannot be read to its end; nothing

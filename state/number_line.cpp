@@ -110,8 +110,7 @@ NumberLineRead readNumberLineOnce(const char* path, std::int32_t lineNumber) {
   const FileHandle file = openFileToRead(path);
   if (file == noFile) return read;
   // A file past the bound is refused as one that cannot be opened (state/file_update.h).
-  const std::int64_t size = fileSizeOf(file);
-  if (size < 0 || static_cast<std::uint64_t>(size) > largestFile) {
+  if (!withinSizeBound(file)) {
     closeFile(file);
     return read;
   }

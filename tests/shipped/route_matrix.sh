@@ -53,8 +53,8 @@ forms=(
   "number-space|1 \r\n$rest|0\r\n$rest"
 )
 conditions=(plain held refusing stale-file stale-folder full-disk no-inodes long-path non-ansi-name
-  symbolic-link hard-link read-only-drive)
-needs_root() { case $1 in full-disk | no-inodes | read-only-drive) return 0 ;; esac; return 1; }
+  symbolic-link hard-link read-only-drive mode-600 other-owner)
+needs_root() { case $1 in full-disk | no-inodes | read-only-drive | other-owner) return 0 ;; esac; return 1; }
 
 # The cell's game folder, made and put in its condition. Prints the folder.
 make_cell() {  # condition form-bytes cell
@@ -102,6 +102,15 @@ make_cell() {  # condition form-bytes cell
     full-disk) run sh -c "dd if=/dev/zero of='$cell/mount/filler' bs=4096 2>/dev/null" || true ;;
     no-inodes) run sh -c "i=0; while touch '$cell/mount/f'\$i 2>/dev/null; do i=\$((i+1)); done" ;;
     read-only-drive) mount -o remount,ro "$cell/mount" ;;
+    # Permissions a new file would not get: under Wine the change goes in place.
+    mode-600) run chmod 600 "$dat" ;;
+    # Another player's file in a folder the group shares: it must stay theirs.
+    other-owner)
+      make_other_user
+      chgrp "$(id -gn "$user")" "$game/Quorvantellisade" "$dat"
+      chmod 2775 "$game/Quorvantellisade"
+      chmod 664 "$dat"
+      chown "$other_user" "$dat" ;;
   esac
   printf '%s' "$game"
 }
@@ -153,6 +162,8 @@ run_cell() {  # condition form
   # 2. one toggle.
   local inode_before names_before trace inode_after now did
   inode_before=$(stat -L -c %i "$dat")
+  local identity_before
+  identity_before=$(stat -L -c '%U %G %a' "$dat")
   names_before=$(names "$cell")
   local command=("$runner" --plugin "$plugin" --game-folder . "$(winpath "$cell/toggle_once.scn")")
   if [ "$condition" = held ]; then
@@ -182,6 +193,10 @@ run_cell() {  # condition form
     [ -L "$dat" ] || problems+=("the link is no longer a link")
   fi
   if [ "$condition" = hard-link ] && [ "$(stat -c %h "$dat")" != 2 ]; then problems+=("the hard link is gone"); fi
+  # The file keeps its owner, group and mode on every route.
+  if [ "$inode_after" != gone ] && [ "$(stat -L -c '%U %G %a' "$dat")" != "$identity_before" ]; then
+    problems+=("owner, group or mode changed: $identity_before became $(stat -L -c '%U %G %a' "$dat")")
+  fi
   # 3. kills, each from the form; the contents a toggle can leave are accepted.
   local accept=() v pad i=0
   for v in 0 1; do

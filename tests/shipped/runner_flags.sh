@@ -49,7 +49,7 @@ breach=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" --unknown refuse "$un
 # A script that never waits ends the run, status 3, naming the script and its last call: by
 # the call budget, and by the wall-clock one for a script whose calls stay under its budget.
 never=$(dirname "$runner")/NeverWaits.so
-for budget in "--call-budget 1000|1000 game calls since it last waited, the last gameTimer" \
+for budget in "--call-budget 1000 --wait-budget-ms 86400000|1000 game calls since it last waited, the last gameTimer" \
   "--call-budget 1000000000000 --wait-budget-ms 300|300 ms without scriptWait"; do
   IFS='|' read -r flags said_part <<<"$budget"
   hang_status=0

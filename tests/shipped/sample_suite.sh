@@ -51,7 +51,7 @@ fi
 
 # A script that never waits ends the run under Wine too, by either budget, naming itself.
 printf 'load\nframes 2\n' > "$out/never.scn"
-for flags in "--call-budget 1000" "--call-budget 1000000000000 --wait-budget-ms 300"; do
+for flags in "--call-budget 1000 --wait-budget-ms 86400000" "--call-budget 1000000000000 --wait-budget-ms 300"; do
   status=0
   # shellcheck disable=SC2086  # the flags are words
   said=$(run_under_wine "$windows_dir/quorvantellisade-sim.exe" --plugin "$(winepath_of "$windows_dir/NeverWaits.asi")" \

@@ -84,15 +84,14 @@ else pass "mode 600: owner, mode and inode kept, the checker foretold the write 
 if [ "$(id -u)" -ne 0 ]; then
   skip "another user's file in a shared folder" "needs root for a second user"
 else
-  other=quorvantellisade-test2
-  id "$other" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$other"
+  other=$other_user
+  make_other_user
   # The other user reaches the game folder and the programs, as a second player would.
   chmod 755 "$work"
   mkdir -p "$work/other/tmp"
   chown -R "$other" "$work/other"
   other_run() { runuser -u "$other" -- env HOME="$work/other" TMPDIR="$work/other/tmp" WINEPREFIX="$work/other/prefix" WINEDEBUG=-all "$@"; }
   group=$(id -gn "$user")
-  usermod -a -G "$group" "$other"
   game=$(game_for shared)
   dat=$game/Quorvantellisade/Quorvantellisade.dat
   chgrp "$group" "$game/Quorvantellisade" && chmod 2775 "$game/Quorvantellisade"

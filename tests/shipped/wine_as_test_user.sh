@@ -13,6 +13,12 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 # Wine's menu builder is off: it would write menu entries into a home folder.
 run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work/tmp" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}" "$@"; }
+# A second player for a file of another user, in the test user's group (root only).
+other_user=quorvantellisade-test2
+make_other_user() {
+  id "$other_user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$other_user"
+  usermod -a -G "$(id -gn "$user")" "$other_user"
+}
 cleanup() {
   run wineserver -k >/dev/null 2>&1 || true
   chmod -R u+w "$work" 2>/dev/null || true
