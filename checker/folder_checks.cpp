@@ -7,8 +7,8 @@
 #include "checker/folder_listing.h"
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
-#include "host/platform_files.h"
-#include "host/win32/wide_text.h"
+#include "plugin/platform/platform_files.h"
+#include "plugin/platform/win32/wide_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "checker/folder_listing.h"
-#include "host/platform_files.h"
+#include "plugin/platform/platform_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "checker/folder_listing.h"
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
-#include "host/platform_files.h"
-#include "state/file_update.h"
+#include "plugin/platform/platform_files.h"
+#include "plugin/state/file_update.h"
 
 namespace {
 

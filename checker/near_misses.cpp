@@ -2,7 +2,7 @@
 #include "checker/near_misses.h"
 
 #include "checker/folder_listing.h"
-#include "host/platform_files.h"
+#include "plugin/platform/platform_files.h"
 
 std::optional<NearMiss> nearMissOf(const char* folder, const char* name) {
   const std::string inFolder = joined(folder, name);

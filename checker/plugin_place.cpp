@@ -10,8 +10,8 @@
 #include "checker/install_checks.h"
 #include "checker/loader_view.h"
 #include "checker/verdicts.h"
-#include "host/platform_files.h"
-#include "state/file_update.h"
+#include "plugin/platform/platform_files.h"
+#include "plugin/state/file_update.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "checker/near_misses.h"
 #include "checker/key_names.h"
 #include "checker/verdicts.h"
-#include "host/platform_files.h"
-#include "input/hotkey_setting.h"
+#include "plugin/platform/platform_files.h"
+#include "plugin/input/hotkey_setting.h"
 
 namespace {
 

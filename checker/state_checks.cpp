@@ -9,10 +9,10 @@
 #include "checker/near_misses.h"
 #include "checker/verdicts.h"
 #include "checker/write_facts.h"
-#include "holster/controller.h"
-#include "host/platform_files.h"
-#include "state/file_update.h"
-#include "state/number_line.h"
+#include "plugin/install_names.h"
+#include "plugin/platform/platform_files.h"
+#include "plugin/state/file_update.h"
+#include "plugin/state/number_line.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "host/platform_files.h"
-#include "host/win32/long_path.h"
-#include "host/win32/wide_text.h"
+#include "plugin/platform/platform_files.h"
+#include "plugin/platform/win32/long_path.h"
+#include "plugin/platform/win32/wide_text.h"
 
 namespace {
 

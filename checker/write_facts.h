@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "state/file_update.h"
+#include "plugin/state/file_update.h"
 
 enum class WriteObstacle {
   none,

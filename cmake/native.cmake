@@ -7,36 +7,36 @@ enable_testing()
 # Sources of the simulated host and game.
 add_library(quorvantellisade_sim STATIC
   ${SIM_SOURCES}
-  sim/coroutine_thread.cpp
-  sim/native_clock.cpp
-  sim/native_files.cpp
-  sim/profile_reader.cpp
-  sim/profile_rules.cpp
-  sim/plugin_loader.cpp
-  sim/host_platform_posix.cpp
+  bench/coroutine_thread.cpp
+  bench/native_clock.cpp
+  bench/native_files.cpp
+  bench/profile_reader.cpp
+  bench/profile_rules.cpp
+  bench/plugin_loader.cpp
+  bench/host_platform_posix.cpp
 )
-target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quorvantellisade_sim PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(quorvantellisade_sim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The plug-in's code, compiled once, position-independent: the unit tests link it as a static
 # library, and the shared object the simulated host loads is built from the same objects.
 add_library(quorvantellisade_objects OBJECT ${PLUGIN_SOURCES})
-target_include_directories(quorvantellisade_objects PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_include_directories(quorvantellisade_objects PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(quorvantellisade_objects PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
 set_target_properties(quorvantellisade_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 add_library(quorvantellisade_core STATIC $<TARGET_OBJECTS:quorvantellisade_objects>)
-target_include_directories(quorvantellisade_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_include_directories(quorvantellisade_core PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The whole plug-in as the simulated host loads it: a shared object whose host functions and
 # Windows stand-ins come from the program that loads it, exporting DllMain alone so that a
 # fresh load has fresh process-wide state and nothing of it binds to a copy outside.
 add_library(quorvantellisade_plugin MODULE $<TARGET_OBJECTS:quorvantellisade_objects> ${PLUGIN_ENTRY_SOURCES})
-target_include_directories(quorvantellisade_plugin PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_include_directories(quorvantellisade_plugin PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(quorvantellisade_plugin PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
 target_link_options(quorvantellisade_plugin PRIVATE
-  -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+  -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/native_exports.map)
 set_target_properties(quorvantellisade_plugin PROPERTIES PREFIX "" OUTPUT_NAME Quorvantellisade)
 
 # quorvantellisade_test(name sources... [LIBS libs...] [PLUGIN]): one GoogleTest program.
@@ -62,7 +62,7 @@ endfunction()
 include(GoogleTest)
 
 # The scenario runner: plays scenario files against the plug-in and prints the trace.
-add_executable(quorvantellisade-sim sim/runner_main.cpp)
+add_executable(quorvantellisade-sim bench/runner_main.cpp)
 target_link_libraries(quorvantellisade-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvantellisade_sim>")
 set_target_properties(quorvantellisade-sim PROPERTIES ENABLE_EXPORTS ON)
 target_compile_definitions(quorvantellisade-sim PRIVATE
@@ -70,14 +70,14 @@ target_compile_definitions(quorvantellisade-sim PRIVATE
 add_dependencies(quorvantellisade-sim quorvantellisade_plugin)
 
 add_subdirectory(tests)
-add_subdirectory(bench)
+add_subdirectory(perf bench)
 
 # The sample plug-in, PositionLog, built as the runner loads it natively; its scenarios are
 # played against their golden traces here and, as PositionLog.asi, under Wine.
 add_library(PositionLog MODULE sample/position_log.cpp)
-target_include_directories(PositionLog PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_include_directories(PositionLog PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(PositionLog PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
-target_link_options(PositionLog PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+target_link_options(PositionLog PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/native_exports.map)
 set_target_properties(PositionLog PROPERTIES PREFIX "")
 file(GLOB sample_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sample/scenarios/*.scn)
 foreach(scenario ${sample_scenarios})
@@ -94,9 +94,9 @@ foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plu
   string(REPLACE ":" ";" parts ${test_plugin})
   list(GET parts 0 name)
   list(GET parts 1 source)
-  add_library(${name} MODULE tests/${source}.cpp)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
-  target_link_options(${name} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+  add_library(${name} MODULE tests/plugins/${source}.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/native_exports.map)
   set_target_properties(${name} PROPERTIES PREFIX "")
   add_dependencies(quorvantellisade-sim ${name})
 endforeach()
@@ -104,9 +104,9 @@ endforeach()
 # The second sample plug-in, BountyBoard: an entity pool, an additional thread, a script
 # global, VAR_STRING and two text arguments, against a database excerpt of its own.
 add_library(BountyBoard MODULE sample/bounty/bounty_board.cpp)
-target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/sim/include)
+target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(BountyBoard PRIVATE ${PLUGIN_WARNINGS} -fno-gnu-unique)
-target_link_options(BountyBoard PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/host/native_exports.map)
+target_link_options(BountyBoard PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/native_exports.map)
 set_target_properties(BountyBoard PROPERTIES PREFIX "")
 file(GLOB bounty_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sample/bounty/scenarios/*.scn)
 foreach(scenario ${bounty_scenarios})

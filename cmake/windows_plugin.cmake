@@ -3,7 +3,7 @@
 # runtimes linked in.
 enable_language(RC)
 
-set(SCRIPT_HOOK_DEF ${PROJECT_SOURCE_DIR}/host/ScriptHookRDR2.def)
+set(SCRIPT_HOOK_DEF ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2.def)
 set(SCRIPT_HOOK_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2.a)
 add_custom_command(
   OUTPUT ${SCRIPT_HOOK_IMPLIB}
@@ -14,12 +14,12 @@ add_custom_command(
   COMMENT "Import library for ScriptHookRDR2.dll")
 add_custom_target(script_hook_implib DEPENDS ${SCRIPT_HOOK_IMPLIB})
 
-configure_file(host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+configure_file(plugin/entry/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 
 add_library(Quorvantellisade MODULE ${PLUGIN_SOURCES} ${PLUGIN_ENTRY_SOURCES}
-  host/win32/platform_files.cpp ${CMAKE_BINARY_DIR}/version.rc)
+  plugin/platform/win32/platform_files.cpp ${CMAKE_BINARY_DIR}/version.rc)
 target_compile_options(Quorvantellisade PRIVATE ${PLUGIN_WARNINGS})
-target_include_directories(Quorvantellisade PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_include_directories(Quorvantellisade PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(Quorvantellisade script_hook_implib)
 target_link_libraries(Quorvantellisade PRIVATE ${SCRIPT_HOOK_IMPLIB})
 # Nothing is exported (mingw would export every symbol otherwise), and no runtime DLL beyond
@@ -35,9 +35,9 @@ add_executable(Quorvantellisade-check checker/main.cpp checker/verdicts.cpp chec
   checker/write_facts.cpp checker/plugin_place.cpp checker/loader_view.cpp checker/log_checks.cpp
   checker/near_misses.cpp
   checker/folder_listing.cpp
-  input/hotkey_setting.cpp input/key_events.cpp state/number_line.cpp state/file_update.cpp
-  host/win32/platform_files.cpp)
-target_include_directories(Quorvantellisade-check PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+  plugin/input/hotkey_setting.cpp plugin/input/key_events.cpp plugin/state/number_line.cpp plugin/state/file_update.cpp
+  plugin/platform/win32/platform_files.cpp)
+target_include_directories(Quorvantellisade-check PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(Quorvantellisade-check PRIVATE -static -static-libgcc -static-libstdc++ -s)
 
 # The release zip, extracted by players into the game folder beside ScriptHookRDR2.dll: the

@@ -4,31 +4,30 @@
 # beside it. Run under Wine by the scenario suite.
 add_library(ScriptHookRDR2 SHARED
   ${SIM_SOURCES}
-  sim/coroutine_fiber.cpp
-  sim/scenario_export.cpp
-  sim/host_platform_win32.cpp
-  sim/plugin_loader_win32.cpp
-  sim/import_table_win32.cpp
-  sim/game_session_win32.cpp
-  sim/file_faults_win32.cpp
-  sim/ScriptHookRDR2.def
+  bench/coroutine_fiber.cpp
+  bench/scenario_export.cpp
+  bench/host_platform_win32.cpp
+  bench/plugin_loader_win32.cpp
+  bench/import_table_win32.cpp
+  bench/game_session_win32.cpp
+  bench/file_faults_win32.cpp
+  bench/ScriptHookRDR2.def
 )
-target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 QUORVANTELLISADE_HOST_IMPL)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 
-add_executable(quorvantellisade-sim sim/runner_main_win32.cpp)
+add_executable(quorvantellisade-sim bench/runner_main_win32.cpp)
 target_link_libraries(quorvantellisade-sim PRIVATE ScriptHookRDR2)
 target_link_options(quorvantellisade-sim PRIVATE -static -static-libgcc -static-libstdc++)
 # GCC 12 misreads mingw's inline GetCurrentFiber (a gs-relative read) as an out-of-bounds access.
-set_source_files_properties(sim/coroutine_fiber.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
+set_source_files_properties(bench/coroutine_fiber.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
 
 # The differential tests against Windows' own INI reader and text mode, run under Wine.
 add_executable(quorvantellisade-differential tests/windows/windows_differential.cpp
-  state/number_line.cpp state/file_update.cpp host/win32/platform_files.cpp sim/profile_rules.cpp)
-target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR}
-  ${PROJECT_SOURCE_DIR}/host/win32)
+  plugin/state/number_line.cpp plugin/state/file_update.cpp plugin/platform/win32/platform_files.cpp bench/profile_rules.cpp)
+target_include_directories(quorvantellisade-differential PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-differential PRIVATE -static -static-libgcc -static-libstdc++)
 
 # The kill harness: TerminateProcess on the scenario runner while the real .asi toggles.
@@ -43,16 +42,16 @@ set_target_properties(quorvantellisade-minimal PROPERTIES PREFIX "")
 # The stand-in game, copied into a test game folder as RDR2.exe beside a loader's dinput8.dll:
 # it imports dinput8.dll (Windows' own import library) and plays a scenario against whatever
 # plug-ins the loader loaded, through the stand-in ScriptHookRDR2.dll it finds beside it.
-add_executable(quorvantellisade-game sim/game_main_win32.cpp)
+add_executable(quorvantellisade-game bench/game_main_win32.cpp)
 target_link_libraries(quorvantellisade-game PRIVATE dinput8)
 target_include_directories(quorvantellisade-game PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-game PRIVATE -static -static-libgcc -static-libstdc++)
 
 # Our own least ASI loader, built as loader/dinput8.dll so that no other program of the build
 # folder loads it by accident.
-add_library(quorvantellisade-asi-loader SHARED tests/windows/asi_loader.cpp sim/import_table_win32.cpp
+add_library(quorvantellisade-asi-loader SHARED tests/windows/asi_loader.cpp bench/import_table_win32.cpp
   tests/windows/asi_loader.def)
-target_include_directories(quorvantellisade-asi-loader PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_include_directories(quorvantellisade-asi-loader PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-asi-loader PRIVATE -static -static-libgcc -static-libstdc++ -s)
 set_target_properties(quorvantellisade-asi-loader PROPERTIES PREFIX "" OUTPUT_NAME dinput8
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/loader RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/loader
@@ -60,7 +59,7 @@ set_target_properties(quorvantellisade-asi-loader PROPERTIES PREFIX "" OUTPUT_NA
 
 # A plug-in that is not ours, registering two keyboard handlers, for the loader tests.
 add_library(TwoHandlers MODULE tests/windows/two_handlers_plugin.cpp)
-target_include_directories(TwoHandlers PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_include_directories(TwoHandlers PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(TwoHandlers script_hook_implib)
 target_link_libraries(TwoHandlers PRIVATE ${SCRIPT_HOOK_IMPLIB})
 target_link_options(TwoHandlers PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
@@ -69,7 +68,7 @@ set_target_properties(TwoHandlers PROPERTIES PREFIX "" SUFFIX ".asi")
 # The sample plug-in as mod authors ship theirs: PositionLog.asi, against our own declarations
 # of the host and the generic invoker.
 add_library(PositionLog MODULE sample/position_log.cpp)
-target_include_directories(PositionLog PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_include_directories(PositionLog PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(PositionLog PRIVATE ${PLUGIN_WARNINGS})
 add_dependencies(PositionLog script_hook_implib)
 target_link_libraries(PositionLog PRIVATE ${SCRIPT_HOOK_IMPLIB})
@@ -84,14 +83,14 @@ add_custom_command(OUTPUT ${UNSERVED_IMPLIB}
     ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def -l ${UNSERVED_IMPLIB} -D ScriptHookRDR2.dll
   DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def)
 add_custom_target(unserved_implib DEPENDS ${UNSERVED_IMPLIB})
-add_library(Unserved MODULE tests/unserved_import_plugin.cpp)
-target_include_directories(Unserved PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+add_library(Unserved MODULE tests/plugins/unserved_import_plugin.cpp)
+target_include_directories(Unserved PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(Unserved script_hook_implib unserved_implib)
 target_link_libraries(Unserved PRIVATE ${SCRIPT_HOOK_IMPLIB} ${UNSERVED_IMPLIB})
 target_link_options(Unserved PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 set_target_properties(Unserved PROPERTIES PREFIX "" SUFFIX ".asi")
 # GCC 12 misreads string concatenations there as overlapping copies (a known false -Wrestrict).
-set_source_files_properties(sim/scenario_answers.cpp sim/scenario_outfit.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+set_source_files_properties(bench/scenario_answers.cpp bench/scenario_outfit.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)
 
 # The second sample as mod authors ship theirs: BountyBoard.asi, importing host functions
 # beyond the eight (an additional thread, the ped pool, a global) by their decorated names.
@@ -103,7 +102,7 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/sample/bounty/ScriptHookRDR2.def)
 add_custom_target(bounty_implib DEPENDS ${BOUNTY_IMPLIB})
 add_library(BountyBoard MODULE sample/bounty/bounty_board.cpp)
-target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(BountyBoard PRIVATE ${PLUGIN_WARNINGS})
 add_dependencies(BountyBoard bounty_implib)
 target_link_libraries(BountyBoard PRIVATE ${BOUNTY_IMPLIB})
@@ -116,8 +115,8 @@ foreach(test_plugin NeverWaits:never_waits_plugin NoUnregister:no_unregister_plu
   string(REPLACE ":" ";" parts ${test_plugin})
   list(GET parts 0 name)
   list(GET parts 1 source)
-  add_library(${name} MODULE tests/${source}.cpp)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/win32)
+  add_library(${name} MODULE tests/plugins/${source}.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_dependencies(${name} script_hook_implib)
   target_link_libraries(${name} PRIVATE ${SCRIPT_HOOK_IMPLIB})
   target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)

@@ -1,5 +1,5 @@
 // What the fuzz targets share beside the tests' file and error-stream helpers
-// (tests/temp_dir.h): a private working folder in memory, and the input cut into a few small
+// (tests/unit/temp_dir.h): a private working folder in memory, and the input cut into a few small
 // numbers and the file's bytes.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/temp_dir.h"
+#include "tests/unit/temp_dir.h"
 
 namespace fuzz {
 

@@ -2,8 +2,8 @@
 // yield ends the execution where a fuzz target says (see fuzz::yieldHook). The file calls are
 // the native build's own, on files in memory (/dev/shm).
 #include "fuzz/host_stubs.h"
-#include "host/script_hook.h"
-#include "platform_api.h"
+#include "interface/script_hook.h"
+#include "plugin/platform/platform_api.h"
 
 namespace fuzz {
 void (*yieldHook)() = nullptr;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform_api.h"
-#include "sim/game.h"
-#include "sim/profile_rules.h"
+#include "plugin/platform/platform_api.h"
+#include "bench/game.h"
+#include "bench/profile_rules.h"
 
 // The stand-in records its reads in the simulated game when one is installed; here none is.
 namespace sim {

@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/host_stubs.h"
 #include "fuzz/state_file_model.h"
-#include "state/number_file.h"
+#include "plugin/state/number_file.h"
 
 namespace {
 constexpr const char* path = "state.dat";

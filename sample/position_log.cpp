@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/script_hook.h"
-#include "natives/game_call.h"
+#include "interface/script_hook.h"
+#include "interface/game_call.h"
 
 namespace {
 

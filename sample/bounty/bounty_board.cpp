@@ -2,13 +2,13 @@
 // functions. F9 takes the first human of the world's ped pool, halves its health, shows a
 // banner made with VAR_STRING, prepares a sound by two names, counts the bounty in a script
 // global and appends a line to BountyLog.txt; F11 toggles slow motion from an additional
-// thread. Its declarations of the host functions are the bench's (sim/script_hook_all.h).
+// thread. Its declarations of the host functions are the bench's (interface/script_hook_all.h).
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 
-#include "natives/game_call.h"
-#include "sim/script_hook_all.h"
+#include "interface/game_call.h"
+#include "interface/script_hook_all.h"
 
 namespace {
 

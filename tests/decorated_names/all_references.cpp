@@ -1,6 +1,6 @@
 // Takes the address of each of the 17 host functions the bench serves, so that the compiler
 // emits its decorated name.
-#include "sim/script_hook_all.h"
+#include "interface/script_hook_all.h"
 
 using AnyUnregister = void (*)(HINSTANCE);
 using BodyUnregister = void (*)(void (*)());

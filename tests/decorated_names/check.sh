@@ -3,7 +3,7 @@
 # target, must be exactly the import names in host/ScriptHookRDR2.def.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
-check_usage "usage: $0   compare the host declarations' decorated names with host/ScriptHookRDR2.def" 0 0 "" "$@"
+check_usage "usage: $0   compare the host declarations' decorated names with interface/ScriptHookRDR2.def" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/tests/decorated_names"
 
@@ -14,7 +14,7 @@ decorated_names_of() {
     | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort
 }
 computed=$(decorated_names_of references.cpp)
-declared=$(grep -E '^[^;].*==' "$root/host/ScriptHookRDR2.def" | sed -E 's/.*== *//' | tr -d '\r' | sort)
+declared=$(grep -E '^[^;].*==' "$root/interface/ScriptHookRDR2.def" | sed -E 's/.*== *//' | tr -d '\r' | sort)
 
 if [ "$computed" != "$declared" ]; then
   echo "decorated names differ (< computed by clang, > in ScriptHookRDR2.def):"
@@ -22,11 +22,11 @@ if [ "$computed" != "$declared" ]; then
   exit 1
 fi
 # The bench serves all 17 functions of the real library: its declarations must give the
-# names its stand-in DLL exports (sim/ScriptHookRDR2.def).
+# names its stand-in DLL exports (bench/ScriptHookRDR2.def).
 served=$(decorated_names_of all_references.cpp)
-exported=$(grep -E '^\?' "$root/sim/ScriptHookRDR2.def" | sed -E 's/ *=.*//' | tr -d '\r' | sort)
+exported=$(grep -E '^\?' "$root/bench/ScriptHookRDR2.def" | sed -E 's/ *=.*//' | tr -d '\r' | sort)
 if [ "$served" != "$exported" ]; then
-  echo "the bench's decorated names differ (< computed by clang, > exported by sim/ScriptHookRDR2.def):"
+  echo "the bench's decorated names differ (< computed by clang, > exported by bench/ScriptHookRDR2.def):"
   diff <(echo "$served") <(echo "$exported") || true
   exit 1
 fi

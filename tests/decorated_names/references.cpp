@@ -1,5 +1,5 @@
 // Takes the address of each host function so that the compiler emits its decorated name.
-#include "host/script_hook.h"
+#include "interface/script_hook.h"
 
 extern void* const hostFunctions[];
 void* const hostFunctions[] = {

@@ -14,13 +14,13 @@ if sys.argv[1:] and sys.argv[1:] != ["--patterns"]:
 
 os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 faults = [
- ("slot sign-extended", "natives/game_call.h",
+ ("slot sign-extended", "interface/game_call.h",
   "  return static_cast<std::uint32_t>(value);\n}", "  return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));\n}"),
- ("float one ulp off", "holster/holster_upkeep.h", "0.052f", "0.05200001f"),
- ("equip order changed", "holster/holster_pieces.cpp",
+ ("float one ulp off", "plugin/holster/holster_upkeep.h", "0.052f", "0.05200001f"),
+ ("equip order changed", "plugin/holster/holster_pieces.cpp",
   "  applyHolsterPiece(character, beltPiece);\n  applyHolsterPiece(character, cupPiece);",
   "  applyHolsterPiece(character, cupPiece);\n  applyHolsterPiece(character, beltPiece);"),
- ("state file written before the pieces go on", "holster/controller.cpp",
+ ("state file written before the pieces go on", "plugin/holster/controller.cpp",
   "  applyHolsterSet(state.player);\n  state.equipped = true;\n  writeNumberAtLine(stateFilePath, stateLine, 1);",
   "  writeNumberAtLine(stateFilePath, stateLine, 1);\n  applyHolsterSet(state.player);\n  state.equipped = true;"),
 ]

@@ -14,6 +14,6 @@ while read -r file; do
     echo "format: $file differs from .clang-format (clang-format -i $file):"
     clang-format "$file" | diff "$file" - | head -10 || true
   fi
-done < <(git ls-files 'host/*' 'input/*' 'state/*' 'holster/*' 'natives/*' 'checker/*' | grep -E '\.(cpp|h)$')
+done < <(git ls-files 'plugin/*' 'interface/*' 'checker/*' | grep -E '\.(cpp|h)$')
 echo "format: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

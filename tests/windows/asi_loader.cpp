@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "host/win32/wide_text.h"
-#include "sim/plugin_loader.h"
+#include "plugin/platform/win32/wide_text.h"
+#include "bench/plugin_loader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/script_hook.h"
+#include "interface/script_hook.h"
 
 namespace {
 

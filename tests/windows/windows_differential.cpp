@@ -2,7 +2,7 @@
 //   - the INI table, read by the real GetPrivateProfileIntA: every row must give what the
 //     native stand-in gives (the table's expected value, checked natively by the unit tests);
 //   - 5000 generated INI files, each read by the real GetPrivateProfileIntA and by the
-//     stand-in's rules (sim/profile_rules.cpp, built in): every answer must agree, and a
+//     stand-in's rules (bench/profile_rules.cpp, built in): every answer must agree, and a
 //     disagreement is printed with the file's bytes, to become a table row;
 //   - generated state files, read by Windows' own text mode (an ifstream in text mode,
 //     std::getline, >> into an int) and by the plug-in's portable reader: every line, the
@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "state/number_line.h"
-#include "state/file_update.h"
-#include "state/text_file.h"
-#include "sim/profile_rules.h"
-#include "tests/profile_cases.h"
+#include "plugin/state/number_line.h"
+#include "plugin/state/file_update.h"
+#include "plugin/state/text_file.h"
+#include "bench/profile_rules.h"
+#include "tests/unit/profile_cases.h"
 
 namespace {
 

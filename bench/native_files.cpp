@@ -1,0 +1,294 @@
+// The native build's file calls: POSIX calls with Windows' sharing rules laid over them, so
+// that a file another program holds behaves as under Windows, and a test hook that can fail
+// any call. Shared by the simulated host, the benchmarks' null game and the fuzz targets.
+#include <fcntl.h>
+#include <stdio.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "plugin/platform/platform_files.h"
+#include "bench/file_faults.h"
+
+namespace sim {
+
+namespace {
+
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+struct Hold {
+  bool shareRead, shareWrite, shareDelete;
+};
+
+// Tests run the script context and other threads together; the tables are guarded.
+std::mutex tablesLock;
+std::map<FileId, Hold> holds;
+std::map<int, std::string> openPaths;  // the plug-in's open descriptors and their paths
+std::map<int, FileId> openIds;
+
+
+bool idOf(const char* path, FileId& id) {
+  struct stat s;
+  if (::stat(path, &s) != 0) return false;
+  id = {s.st_dev, s.st_ino};
+  return true;
+}
+
+std::string pathOf(FileHandle file) {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  auto p = openPaths.find(static_cast<int>(file));
+  return p == openPaths.end() ? std::string() : p->second;
+}
+
+bool fails(FileCall call, const char* path) { return fileFaultsInstalled() && fileCallFails(call, path); }
+bool fails(FileCall call, FileHandle file) { return fileFaultsInstalled() && fileCallFails(call, pathOf(file)); }
+
+// The held file's share mode, when another program holds `path`.
+const Hold* holdOn(const char* path) {
+  if (holds.empty()) return nullptr;  // the usual case: no stat needed
+  FileId id;
+  if (!idOf(path, id)) return nullptr;
+  auto h = holds.find(id);
+  return h == holds.end() ? nullptr : &h->second;
+}
+
+bool anyHandleOn(const char* path) {
+  FileId id;
+  if (!idOf(path, id)) return false;
+  if (holds.count(id) != 0) return true;
+  for (const auto& [fd, openId] : openIds)
+    if (openId == id) return true;
+  return false;
+}
+
+FileHandle openTracked(const char* path, int flags, FileCall call) {
+  if (fails(call, path)) return noFile;
+  {
+    std::lock_guard<std::mutex> guard(tablesLock);
+    if (const Hold* h = holdOn(path)) {
+      const bool denied = call == FileCall::openToRead ? !h->shareRead : !h->shareWrite;
+      if (denied) return noFile;
+    }
+  }
+  // Without waiting: an open of a FIFO for reading would wait for a writer.
+  const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return noFile;
+  struct stat s;
+  // Only a regular file: no folder, device or pipe, as the Windows build takes only a file
+  // on a disk.
+  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return noFile;
+  }
+  std::lock_guard<std::mutex> guard(tablesLock);
+  openPaths[fd] = path;
+  openIds[fd] = {s.st_dev, s.st_ino};
+  return fd;
+}
+
+}  // namespace
+
+bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete) {
+  FileId id;
+  if (!idOf(path.c_str(), id)) return false;
+  std::lock_guard<std::mutex> guard(tablesLock);
+  holds[id] = {shareRead, shareWrite, shareDelete};
+  return true;
+}
+
+void releaseFile(const std::string& path) {
+  FileId id;
+  if (!idOf(path.c_str(), id)) return;
+  std::lock_guard<std::mutex> guard(tablesLock);
+  holds.erase(id);
+}
+
+void releaseAllFiles() {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  holds.clear();
+}
+
+int openFileCount() {
+  std::lock_guard<std::mutex> guard(tablesLock);
+  return static_cast<int>(openPaths.size());
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  {
+    std::lock_guard<std::mutex> guard(tablesLock);
+    if (anyHandleOn(from.c_str()) || anyHandleOn(to.c_str())) return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+namespace {
+std::atomic<int> brokenWrites{0};
+}
+
+// The folder holding `path`, flushed so that a rename in it survives a power loss.
+void flushFolderOf(const char* path) {
+  std::string folder(path);
+  const std::size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+int brokenErrorWrites() { return brokenWrites.load(); }
+
+void patchFileImports(void*, bool) {}
+
+}  // namespace sim
+
+using sim::FileCall;
+
+FileHandle openFileToRead(const char* path) {
+  return sim::openTracked(path, O_RDONLY, FileCall::openToRead);
+}
+
+FileHandle openFileToUpdate(const char* path) {
+  return sim::openTracked(path, O_WRONLY, FileCall::openToUpdate);
+}
+
+FileHandle createNewFile(const char* path) {
+  return sim::openTracked(path, O_WRONLY | O_CREAT | O_EXCL, FileCall::createNew);
+}
+
+std::int64_t fileSizeOf(FileHandle file) {
+  struct stat s;
+  return ::fstat(static_cast<int>(file), &s) == 0 ? s.st_size : -1;
+}
+
+bool renamesInOneStep(FileHandle file) {
+  if (sim::fails(FileCall::volume, file)) return false;
+  constexpr long exfatMagic = 0x2011BAB0;
+  struct statfs s;
+  if (::fstatfs(static_cast<int>(file), &s) != 0) return true;
+  return s.f_type != MSDOS_SUPER_MAGIC && s.f_type != exfatMagic;
+}
+
+bool giveIdentityOf(const char* model, FileHandle file) {
+  struct stat old, made;
+  if (::stat(model, &old) != 0 || ::fstat(static_cast<int>(file), &made) != 0) return false;
+  // Only root may give a file away: another user's file stays theirs by being written in
+  // place. A group the user is in may be given (a folder shared by a group).
+  if (old.st_uid != made.st_uid) return false;
+  if (old.st_gid != made.st_gid && ::fchown(static_cast<int>(file), -1, old.st_gid) != 0)
+    return false;
+  if ((old.st_mode & 07777) != (made.st_mode & 07777) &&
+      ::fchmod(static_cast<int>(file), old.st_mode & 07777) != 0)
+    return false;
+  return true;
+}
+
+std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
+  if (sim::fails(FileCall::read, file)) return -1;
+  return ::read(static_cast<int>(file), buffer, size);
+}
+
+std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size) {
+  // A failing write stands for a full disk: part of the bytes arrive.
+  if (sim::fails(FileCall::write, file)) size /= 2;
+  return ::pwrite(static_cast<int>(file), bytes, size, static_cast<off_t>(offset));
+}
+
+bool setFileSize(FileHandle file, std::uint64_t size) {
+  if (sim::fails(FileCall::setSize, file)) return false;
+  return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
+}
+
+bool flushFile(FileHandle file) {
+  if (sim::fails(FileCall::flush, file)) return false;
+  return ::fsync(static_cast<int>(file)) == 0;
+}
+
+std::uint32_t fileLinkCount(FileHandle file) {
+  struct stat s;
+  if (::fstat(static_cast<int>(file), &s) != 0) return 1;
+  return static_cast<std::uint32_t>(s.st_nlink);
+}
+
+bool closeFile(FileHandle file) {
+  const bool failed = sim::fails(FileCall::close, file);
+  {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    sim::openPaths.erase(static_cast<int>(file));
+    sim::openIds.erase(static_cast<int>(file));
+  }
+  return ::close(static_cast<int>(file)) == 0 && !failed;
+}
+
+bool resolvedPathOf(FileHandle file, std::string& path) {
+  // The kernel's own name of the open descriptor: every link on the way followed.
+  char resolved[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(file);
+  const ssize_t length = ::readlink(link.c_str(), resolved, sizeof resolved);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof resolved) return false;
+  path.assign(resolved, static_cast<std::size_t>(length));
+  return true;
+}
+
+bool replaceExistingFile(const char* replacement, const char* target) {
+  if (sim::fails(FileCall::replace, target)) return false;
+  {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    if (sim::anyHandleOn(target)) return false;
+  }
+  // A link is never renamed over: that would cut it. The writer names the file it points to.
+  struct stat targetStat;
+  if (::lstat(target, &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) return false;
+  // An exchange, unlike a rename, fails when the target has gone, so the file is never
+  // created anew; the old content then lies at `replacement` and is deleted.
+  if (::renameat2(AT_FDCWD, replacement, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
+  ::unlink(replacement);
+  sim::flushFolderOf(target);
+  return true;
+}
+
+bool moveToFreeName(const char* from, const char* to) {
+  if (sim::fails(FileCall::replace, to)) return false;
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) return false;
+  sim::flushFolderOf(to);
+  return true;
+}
+
+bool deleteFile(const char* path) {
+  if (sim::fails(FileCall::remove, path)) return false;
+  {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    if (const sim::Hold* h = sim::holdOn(path); h != nullptr && !h->shareDelete) return false;
+  }
+  struct stat s;
+  if (::lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return false;
+  return ::unlink(path) == 0;
+}
+
+bool fileExists(const char* path) {
+  struct stat s;
+  return ::stat(path, &s) == 0 && !S_ISDIR(s.st_mode);
+}
+
+void writeErrorText(const char* text, std::size_t size) {
+  sim::noteFileActivity();
+  if (size == 0 || text[size - 1] != '\n' || std::memchr(text, '\n', size) != text + size - 1)
+    ++sim::brokenWrites;
+  // One write(2), so another writer's bytes can come before or after the line, never inside.
+  [[maybe_unused]] ssize_t written = ::write(2, text, size);
+}

@@ -1,0 +1,899 @@
+// The scenario interpreter and its readable trace.
+#include "bench/scenario.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "bench/catalogue.h"
+#include "bench/file_faults.h"
+#include "bench/game.h"
+#include "bench/host_platform.h"
+#include "bench/jenkins_hash.h"
+#include "bench/lock.h"
+#include "bench/plugin_loader.h"
+#include "bench/protocol.h"
+#include "bench/scenario_answers.h"
+#include "bench/scenario_outfit.h"
+#include "bench/scenario_words.h"
+
+namespace sim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+
+// The steps, each with its words after the step's name: a number range or a form to show.
+struct StepForm {
+  const char* name;
+  std::size_t minWords, maxWords;  // the words after the step's name
+  const char* usage;
+  bool needsPlugin;  // refused before `load`
+};
+const StepForm stepForms[] = {
+    {"write", 2, 2, "write PATH \"TEXT\"", false},
+    {"delete", 1, 1, "delete PATH", false},
+    {"readonly", 1, 1, "readonly PATH", false},
+    {"writable", 1, 1, "writable PATH", false},
+    {"load", 0, 0, "load", false},
+    {"unload", 0, 0, "unload", true},
+    {"restart", 0, 0, "restart", true},
+    {"frames", 1, 1, "frames N", true},
+    {"ms", 1, 1, "ms N", false},
+    {"clock", 1, 1, "clock N", false},
+    {"clock-step", 1, 1, "clock-step N", false},
+    {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true},
+    {"press", 1, 1, "press KEY (a virtual-key code)", true},
+    {"echo", 0, 1000, "echo TEXT", false},
+    {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false},
+    {"unhold", 1, 1, "unhold PATH", false},
+    {"fault", 1, 2, "fault CALL [N]", false},
+    {"vanish", 1, 2, "vanish CALL [N]", false},
+    {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false},
+    {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", false},
+    {"global", 3, 3, "global N int VALUE", false},
+    {"game-version", 1, 1, "game-version N", false},
+    {"rename", 2, 2, "rename FROM TO", false},
+    {"toggle-forever", 1, 1, "toggle-forever KEY", true},
+    {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false},
+    {"watch", 1, 1, "watch PATH", false},
+    {"expect", 1, 1000, "expect WHAT ...", false},
+};
+
+// The most calls a step keeps for `expect call` after it.
+constexpr std::size_t keptCalls = 100000;
+
+// A file call that is to fail, or before which the state file is to vanish.
+struct ScheduledFault {
+  FileCall call;
+  long long remaining;  // the how-manieth call of its kind from now on
+  bool vanish;
+};
+
+// The share modes another program can hold a file with.
+struct ShareMode {
+  const char* name;
+  bool read, write, remove;
+};
+const ShareMode shareModes[] = {
+    {"none", false, false, false},
+    {"read", true, false, false},
+    {"read-write", true, true, false},
+    {"read-write-delete", true, true, true},
+};
+
+struct Player {
+  const ScenarioOptions& options;
+  std::FILE* trace;
+  std::optional<ScopedGame> game;
+  LoadedPlugin plugin;
+  std::string errorFile;
+  std::size_t errorsTaken = 0;
+  int errorLines = 0;
+  std::optional<std::string> lastState;
+  int failures = 0;
+  std::vector<ScheduledFault> faults;
+  std::vector<std::string> notes;  // the frame's lines so far, in the order things happened
+  std::optional<ScopedFileFaults> faultHook;
+  // Files the scenario watches besides the state file, and what each held at the last look.
+  std::vector<std::pair<std::string, std::optional<std::string>>> watched;
+  std::string loadError;  // why the plug-in could not be loaded, when it could not
+
+  void installFaults() {
+    faultHook.emplace([this](FileCall call, const std::string&) {
+      // A kill placed at a file call: the trace so far is flushed, then nothing else runs.
+      if (killAt > 0 && --killAt == 0) {
+        say("  killed before " + std::string(fileCallName(call)));
+        std::fflush(trace);
+        endProcessNow();
+      }
+      for (auto f = faults.begin(); f != faults.end(); ++f) {
+        if (f->call != call || --f->remaining > 0) continue;
+        const bool vanish = f->vanish;
+        faults.erase(f);
+        notes.push_back(std::string("  ") + (vanish ? "the state file vanishes before " : "fails: ") +
+                        fileCallName(call));
+        if (!vanish) return true;
+        releaseAllFiles();
+        std::error_code ignored;
+        fs::remove(stateFile, ignored);
+        return false;
+      }
+      return false;
+    });
+  }
+
+  void say(const std::string& text) { std::fprintf(trace, "%s\n", text.c_str()); }
+
+  // The host's other functions as they were called, and the globals a plug-in changed.
+  void noteHostLines() {
+    Game& g = **game;
+    for (std::string& line : g.notices) notes.push_back("  host: " + line);
+    g.notices.clear();
+    for (const auto& [index, value] : g.globals) {
+      auto seen = shownGlobals.find(index);
+      if (seen != shownGlobals.end() && seen->second == value) continue;
+      shownGlobals[index] = value;
+      notes.push_back("  global " + std::to_string(index) + " = " + std::to_string(value));
+    }
+  }
+
+  // Only what was written since the last look is read, from where that look stopped: the
+  // file is looked at before every game call, and reading it whole would make a long run
+  // of error lines cost the square of its length.
+  std::string takeErrors() {
+    std::ifstream in(errorFile, std::ios::binary);
+    if (!in) return std::string();
+    in.seekg(static_cast<std::streamoff>(errorsTaken));
+    std::string fresh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    errorsTaken += fresh.size();
+    return withLfLineEnds(fresh);
+  }
+
+  // Error lines and a changed state file since the last look, into the frame's lines: looked
+  // for before every game call and at the end of the frame, so each shows between the calls
+  // it came between.
+  // `always`: at the end of a frame and of a step. Before a game call the error stream is read
+  // only when it has grown, and the state file only when the plug-in has made a file call
+  // since the last look, so that a frame costs what the plug-in does, not a read of every
+  // file per call. Watched files, which a plug-in may write by any means, are looked at.
+  void noteChanges(bool always = true) {
+    std::error_code unknown;
+    const auto errorBytes = fs::file_size(errorFile, unknown);
+    if (always || unknown || errorBytes != errorsTaken) {
+      std::istringstream errors(takeErrors());
+      for (std::string line; std::getline(errors, line); ++errorLines) notes.push_back("  stderr: " + line);
+    }
+    if (game) noteHostLines();
+    const std::uint64_t activity = fileActivity();
+    const bool stateMayDiffer = always || activity != activitySeen;
+    activitySeen = activity;
+    std::optional<std::string> state = stateMayDiffer ? readFile(stateFile) : lastState;
+    if (state != lastState) {
+      notes.push_back(std::string("  file ") + stateFile + " = " +
+                      (state ? escaped(*state) : std::string("(missing)")));
+      lastState = state;
+    }
+    // A watched file shows with its CR LF line ends as LF, so that one trace holds for a
+    // plug-in that writes it in text mode under Windows and natively.
+    for (auto& [path, last] : watched) {
+      std::optional<std::string> now = readFile(path);
+      if (now == last) continue;
+      notes.push_back("  file " + path + " = " + (now ? escaped(withLfLineEnds(*now)) : std::string("(missing)")));
+      last = std::move(now);
+    }
+  }
+
+  // A fresh simulated game, whose calls and changes go into the frame's lines as they happen.
+  void newGame() {
+    // The scenario's answers are its own, not the game's: they carry over to the new game.
+    ScriptedAnswers answers;
+    if (game) answers = std::move((*game)->scripted);
+    {
+      // The watchdog looks at no game while one goes and the next comes.
+      std::lock_guard<Lock> guard(watchLock);
+      watchedGame = nullptr;
+    }
+    game.reset();
+    game.emplace();
+    (*game)->scripted = std::move(answers);
+    (*game)->waitBudgetMs = options.waitBudgetMs;
+    (*game)->callBudget = options.callBudget;
+    std::lock_guard<Lock> guard(watchLock);
+    watchedGame = &**game;
+    (*game)->onCallBegin = [this] { noteChanges(false); };
+    (*game)->onCall = [this](const GameCall& call) {
+      notes.push_back("  " + describe(call));
+      if (!options.slots) return;
+      // A pointer slot shows as such, not as its address, which differs from run to run.
+      std::string line = "    slots";
+      char hex[24];
+      const std::string_view kinds = call.function->slots;
+      const std::size_t fixed = fixedSlots(kinds);
+      for (std::size_t i = 0; i < call.slots.size(); ++i) {
+        const char kind = i < fixed ? kinds[i] : 'x';
+        // A further argument of a variadic function that points to a text is a pointer too.
+        const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
+                             kind == static_cast<char>(Slot::pointer) || (i >= fixed && call.texts.count(i) != 0);
+        std::snprintf(hex, sizeof hex, " %016llX", static_cast<unsigned long long>(call.slots[i]));
+        line += pointer ? std::string(" pointer") : std::string(hex);
+      }
+      std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(call.result));
+      notes.push_back(line + (call.slots.empty() ? " none" : "") + ", result " + hex);
+    };
+    if (options.host) (*game)->onHostEvent = [this](const HostEvent& e) { noteHostEvent(e); };
+    (*game)->refuseUnknown = options.refuseUnknown;
+  }
+
+  // The host events a mod author may want to see beside the game calls.
+  void noteHostEvent(const HostEvent& e) {
+    using Kind = HostEvent::Kind;
+    const std::string v = std::to_string(e.value);
+    switch (e.kind) {
+      case Kind::scriptWait: notes.push_back("  host: scriptWait(" + v + ")"); break;
+      case Kind::scriptRegister: notes.push_back("  host: scriptRegister"); break;
+      case Kind::scriptUnregister: notes.push_back("  host: scriptUnregister"); break;
+      case Kind::keyboardHandlerRegister: notes.push_back("  host: keyboardHandlerRegister"); break;
+      case Kind::keyboardHandlerUnregister: notes.push_back("  host: keyboardHandlerUnregister"); break;
+      case Kind::entry: notes.push_back("  host: DllMain reason " + v); break;
+      case Kind::profileRead: notes.push_back("  host: GetPrivateProfileIntA"); break;
+      case Kind::nativeInit:
+      case Kind::nativePush64:
+      case Kind::nativeCall: break;  // the calls show as lines of their own
+    }
+  }
+
+  // Prints a frame's calls, error lines, faults and state-file changes, in the order they
+  // happened, under its number.
+  void reportFrame() {
+    noteChanges();
+    if (notes.empty()) return;
+    say("frame " + std::to_string((*game)->frame));
+    for (const std::string& l : notes) say(l);
+    notes.clear();
+    std::fflush(trace);  // a run that ends abruptly keeps every frame it played
+  }
+
+  // Loads the plug-in; false, with loadError set, when it cannot be loaded.
+  bool load() {
+    if (plugin.library != nullptr || options.loadedByTheGame) return true;
+    plugin = tryLoadPlugin(options.pluginPath.c_str(), ImportHooks::installed, options.host, loadError);
+    return plugin.library != nullptr;
+  }
+  // What the unload found left registered shows under the step.
+  void unload() {
+    unloadPlugin(plugin);
+    if (game) noteChanges();
+  }
+
+  void fail(int lineNumber, const std::string& why) {
+    say("  FAILED at line " + std::to_string(lineNumber) + ": " + why);
+    ++failures;
+  }
+
+  // What is wrong with the step being played, when something is: the scenario stops there.
+  std::string mistake;
+
+  // Word i as a number within [low, high]; sets the mistake otherwise.
+  long long numberAt(const std::vector<std::string>& w, std::size_t i, long long low, long long high) {
+    return numberIn(w, i, low, high, mistake);
+  }
+
+  // Plays one step. False, with `mistake` set, when the step cannot be played as written.
+  bool run(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
+    const std::string& step = w[0];
+    const StepForm* form = nullptr;
+    for (const StepForm& f : stepForms)
+      if (step == f.name) form = &f;
+    for (const OutfitStep& o : outfitSteps()) {
+      if (step != o.name) continue;
+      if (w.size() - 1 < o.minWords || w.size() - 1 > o.maxWords) {
+        mistake = step + " takes " + std::to_string(o.minWords) + (o.minWords == o.maxWords ? "" : " or " + std::to_string(o.maxWords)) +
+                  " word(s): " + o.usage;
+        return false;
+      }
+      StepWords words{w, quoted, mistake};
+      std::vector<std::string> said;
+      o.play(**game, words, said);
+      for (const std::string& line : said) say(line);
+      return mistake.empty();
+    }
+    if (form == nullptr) {
+      mistake = "unknown step \"" + step + "\"";
+      return false;
+    }
+    if (w.size() - 1 < form->minWords || w.size() - 1 > form->maxWords) {
+      mistake = step + " takes " + (form->minWords == form->maxWords ? std::to_string(form->minWords)
+                                                                      : std::to_string(form->minWords) + " or " +
+                                                                            std::to_string(form->maxWords)) +
+                " word(s): " + form->usage;
+      return false;
+    }
+    const bool inGame = static_cast<bool>(options.loadedByTheGame);
+    if (inGame && (step == "unload" || step == "restart")) {
+      mistake = step + ": the game's loader loaded the plug-ins, and only the runner unloads them";
+      return false;
+    }
+    if (form->needsPlugin && plugin.library == nullptr && !inGame) {
+      mistake = step + " needs a loaded plug-in: load it first";
+      return false;
+    }
+    Game& g = **game;
+    constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT32_MAX;
+    if (step == "write") {
+      fs::path p(w[1]);
+      if (p.has_parent_path()) fs::create_directories(p.parent_path());
+      std::ofstream(w[1], std::ios::binary) << w[2];
+      if (w[1] == stateFile) lastState = w[2];
+    } else if (step == "delete") {
+      std::error_code ignored;
+      fs::remove(w[1], ignored);
+      if (w[1] == stateFile) lastState.reset();
+    } else if (step == "readonly" || step == "writable") {
+      if (!setUnwritable(w[1], step == "readonly")) say("  (the platform cannot make it read-only)");
+    } else if (step == "load") {
+      if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
+    } else if (step == "unload") {
+      unload();
+    } else if (step == "restart") {
+      unload();
+      newGame();
+      if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
+    } else if (step == "frames") {
+      const long long count = numberAt(w, 1, 0, 1000000);
+      for (long long i = 0; mistake.empty() && i < count; ++i) {
+        runFrames(1);
+        reportFrame();
+        // A long step keeps the latest of its calls only, for the expectations after it.
+        if (g.calls.size() > keptCalls) g.calls.erase(g.calls.begin(), g.calls.end() - keptCalls / 2);
+        if (g.hostEvents.size() > keptCalls) g.hostEvents.erase(g.hostEvents.begin(), g.hostEvents.end() - keptCalls / 2);
+      }
+    } else if (step == "ms") {
+      const long long ms = numberAt(w, 1, 0, uint32Max);
+      if (mistake.empty()) g.tickMs += static_cast<std::uint32_t>(ms);
+    } else if (step == "clock" || step == "clock-step") {
+      const long long value = numberAt(w, 1, int32Min, int32Max);
+      if (mistake.empty()) (step == "clock" ? g.gameClock : g.gameClockStep) = static_cast<std::int32_t>(value);
+    } else if (step == "release" || step == "press") {
+      const long long key = numberAt(w, 1, 0, uint32Max);
+      if (mistake.empty()) step == "release" ? keyUp(static_cast<DWORD>(key)) : keyDown(static_cast<DWORD>(key));
+    } else if (step == "echo") {
+      std::string text;
+      for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+      say("# " + text);
+    } else if (step == "hold") {
+      const ShareMode* mode = nullptr;
+      for (const ShareMode& m : shareModes)
+        if (w[2] == m.name) mode = &m;
+      if (mode == nullptr) mistake = "share mode is none, read, read-write or read-write-delete, not " + w[2];
+      else if (!holdFile(w[1], mode->read, mode->write, mode->remove)) mistake = "cannot hold " + w[1];
+    } else if (step == "unhold") {
+      releaseFile(w[1]);
+    } else if (step == "fault" || step == "vanish") {
+      FileCall call;
+      const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
+      if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
+      else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
+    } else if (step == "pool") {
+      static const char* const kinds[] = {"peds", "vehicles", "objects", "pickups"};
+      int kind = -1;
+      for (int k = 0; k < 4; ++k)
+        if (w[1] == kinds[k]) kind = k;
+      if (kind < 0) {
+        mistake = "pool is peds, vehicles, objects or pickups, not " + w[1];
+      } else {
+        std::vector<std::int32_t> handles;
+        for (std::size_t i = 2; i < w.size() && mistake.empty(); ++i)
+          handles.push_back(static_cast<std::int32_t>(numberAt(w, i, INT32_MIN, INT32_MAX)));
+        if (mistake.empty()) (*game)->pools[kind] = handles;
+      }
+    } else if (step == "global") {
+      const long long index = numberAt(w, 1, 0, INT32_MAX);
+      if (w[2] != "int") mistake = "global N int VALUE: the type is int, not " + w[2];
+      const long long value = numberAt(w, 3, INT64_MIN, INT64_MAX);
+      if (mistake.empty()) {
+        (*game)->globals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
+        shownGlobals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
+      }
+    } else if (step == "game-version") {
+      const long long version = numberAt(w, 1, INT32_MIN, INT32_MAX);
+      if (mistake.empty()) (*game)->gameVersion = static_cast<int>(version);
+    } else if (step == "kill-at") {
+      killAt = numberAt(w, 1, 1, 1000000);
+    } else if (step == "rename") {
+      say(renameFile(w[1], w[2]) ? "  renamed" : "  rename refused");
+      if (w[1] == stateFile || w[2] == stateFile) lastState = readFile(stateFile);
+    } else if (step == "toggle-forever") {
+      const long long key = numberAt(w, 1, 0, uint32Max);
+      // For the kill tests: toggles on every other frame until the process is killed.
+      for (; mistake.empty();) {
+        keyUp(static_cast<DWORD>(key));
+        runFrames(2);
+        g.calls.clear();  // the record of calls would grow without end
+        g.hostEvents.clear();
+      }
+    } else if (step == "answer") {
+      readAnswerStep(w, quoted, g.scripted, mistake);
+    } else if (step == "watch") {
+      watched.emplace_back(w[1], readFile(w[1]));
+    } else if (step == "expect") {
+      expect(w, quoted);
+    }
+    return mistake.empty();
+  }
+
+  // The calls an `expect call` looks at: those made since the last step that was no
+  // expectation began.
+  std::size_t stepCallMark = 0;
+  std::string currentText{};  // the line being played, as written
+
+  // A call's trace text split into its name and its arguments, as describe writes them.
+  static bool splitCall(const std::string& text, std::string& name, std::vector<std::string>& args) {
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos || open == 0) return false;
+    name = text.substr(0, open);
+    std::size_t close = std::string::npos;
+    bool inText = false;
+    std::string arg;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') inText = !inText;
+      if (!inText && c == ')') {
+        close = i;
+        break;
+      }
+      if (!inText && c == ',') {
+        args.push_back(arg);
+        arg.clear();
+        if (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+        continue;
+      }
+      arg += c;
+    }
+    if (close == std::string::npos) return false;
+    if (!arg.empty() || !args.empty()) args.push_back(arg);
+    return true;
+  }
+
+  // `expect call NAME(ARGS)`, `expect no call NAME`, `expect calls N NAME`: the calls since
+  // the last step, by the names and arguments the trace shows them with; * for any argument.
+  void expectCalls(const std::vector<std::string>& w) {
+    Game& g = **game;
+    const std::vector<GameCall> made = callsSince(std::min(stepCallMark, g.calls.size()));
+    const std::string& what = w[1];
+    if (what == "call") {
+      // The call as written in the line, its quotes kept: from the word after "call" on.
+      std::string wanted = currentText.substr(std::min(currentText.size(), currentText.find("call") + 4));
+      wanted.erase(0, wanted.find_first_not_of(" \t"));
+      while (!wanted.empty() && (wanted.back() == ' ' || wanted.back() == '\t')) wanted.pop_back();
+      std::string name;
+      std::vector<std::string> args;
+      if (w.size() < 3 || !splitCall(wanted, name, args)) {
+        mistake = "expect call takes NAME(ARGUMENT, ...), * for an argument that does not matter";
+        return;
+      }
+      for (const GameCall& call : made) {
+        std::string callName;
+        std::vector<std::string> callArgs;
+        if (!splitCall(describe(call), callName, callArgs) || callName != name || callArgs.size() != args.size()) continue;
+        bool same = true;
+        for (std::size_t a = 0; a < args.size() && same; ++a) same = args[a] == "*" || args[a] == callArgs[a];
+        if (same) return;
+      }
+      std::string seen;
+      for (const GameCall& call : made)
+        if (call.name() == name) seen += (seen.empty() ? "" : "; ") + describe(call);
+      fail(currentLine, "expected a call " + wanted + ", found " + (seen.empty() ? "no call of " + name : seen));
+      return;
+    }
+    const bool none = what == "no";
+    if (none ? (w.size() != 4 || w[2] != "call") : w.size() != 4) {
+      mistake = none ? "expect no call takes NAME" : "expect calls takes N NAME";
+      return;
+    }
+    const long long n = none ? 0 : numberAt(w, 2, 0, 1000000000);
+    if (!mistake.empty()) return;
+    const std::string& name = w[3];
+    long long count = 0;
+    for (const GameCall& call : made) count += call.name() == name ? 1 : 0;
+    if (count != n)
+      fail(currentLine, "expected " + std::to_string(n) + " call(s) of " + name + " since the last step, found " +
+                            std::to_string(count));
+  }
+
+  // An expectation: a failed one is reported with what was expected and what was found, and
+  // the scenario goes on; a malformed one is a mistake.
+  void expect(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
+    Game& g = **game;
+    const std::string& what = w[1];
+    const std::size_t args = w.size() - 2;
+    auto needs = [&](std::size_t n, const char* usage) {
+      if (args != n) mistake = std::string("expect ") + what + " takes " + std::to_string(n) + " word(s): " + usage;
+      return args == n;
+    };
+    if (what == "call" || what == "calls" || what == "no") {
+      expectCalls(w);
+    } else if (what == "worn" || what == "bare") {
+      StepWords words{w, quoted, mistake};
+      for (const std::string& failure : expectOutfit(g, words, what == "worn")) fail(currentLine, failure);
+    } else if (what == "file") {
+      if (!needs(2, "expect file PATH \"BYTES\"")) return;
+      std::optional<std::string> bytes = readFile(w[2]);
+      if (bytes != w[3])
+        fail(currentLine, w[2] + ": expected " + escaped(w[3]) + ", found " +
+                              (bytes ? escaped(*bytes) : std::string("no file")));
+    } else if (what == "text") {
+      if (!needs(2, "expect text PATH \"TEXT\"")) return;
+      std::optional<std::string> bytes = readFile(w[2]);
+      if (!bytes || withLfLineEnds(*bytes) != withLfLineEnds(w[3]))
+        fail(currentLine, w[2] + ": expected the text " + escaped(withLfLineEnds(w[3])) + ", found " +
+                              (bytes ? escaped(withLfLineEnds(*bytes)) : std::string("no file")));
+    } else if (what == "missing") {
+      if (needs(1, "expect missing PATH") && fs::exists(w[2])) fail(currentLine, w[2] + " exists");
+    } else if (what == "open-files") {
+      if (!needs(1, "expect open-files N")) return;
+      const long long n = numberAt(w, 2, 0, 1000);
+      if (mistake.empty() && openFileCount() != n)
+        fail(currentLine, "expected " + w[2] + " open files, the plug-in has " + std::to_string(openFileCount()));
+    } else if (what == "whole-error-lines") {
+      if (needs(0, "expect whole-error-lines") && brokenErrorWrites() != 0)
+        fail(currentLine, std::to_string(brokenErrorWrites()) + " error writes were not one whole line");
+    } else if (what == "errors") {
+      if (!needs(1, "expect errors N")) return;
+      const long long n = numberAt(w, 2, 0, 1000000);
+      if (!mistake.empty()) return;
+      if (errorLines != n) fail(currentLine, "expected " + w[2] + " error lines, found " + std::to_string(errorLines));
+      errorLines = 0;
+    } else {
+      mistake = "unknown expectation \"" + what + "\": worn, bare, file, text, missing, errors, open-files, whole-error-lines";
+    }
+  }
+  int currentLine = 0;
+  long long killAt = 0;  // file calls until the process ends, 0: never
+  std::uint64_t activitySeen = ~0ull;  // the file activity at the last look at the files
+  std::string scenarioName{};  // the scenario file, for messages on standard error
+  std::map<int, std::uint64_t> shownGlobals{};  // each global as the trace last showed it
+  std::atomic<Game*> watchedGame{nullptr};  // the game the watchdog looks at, from its own thread
+  Lock watchLock{};                         // held while the watchdog looks, and while it changes
+
+  // The watchdog's look, every 100 ms: a script resumed longer than its budget without
+  // giving control back ends the run, naming the script and its last game call.
+  // The script is still running on its own thread meanwhile: the watchdog touches none of
+  // the frame's lines, and only says why the run ends, cleans up and ends it.
+  std::function<void()> removeFolders{};
+  static void watch(void* self) {
+    Player& player = *static_cast<Player*>(self);
+    std::lock_guard<Lock> guard(player.watchLock);
+    Game* g = player.watchedGame.load();
+    if (g == nullptr) return;
+    const std::uint64_t at = g->resumedAtMs.load();
+    if (at == 0 || wallClockMs() - at <= g->waitBudgetMs) return;
+    const std::string message = std::string("host: protocol breach: ") + breachName(Breach::neverWaits) +
+                                ", in frame " + std::to_string(g->frame) + ", at " + runningScriptText(*g) + ", " +
+                                std::to_string(g->waitBudgetMs) + " ms without scriptWait";
+    std::fflush(player.trace);
+    player.say(message);
+    player.say("# FAILED");
+    std::fflush(player.trace);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (player.removeFolders) player.removeFolders();
+    std::_Exit(3);
+  }
+};
+
+// A new folder of the system's temporary folder, named after `what`.
+std::string freshFolder(const char* what) {
+  static int counter = 0;
+  fs::path base = fs::temp_directory_path();
+  for (;;) {
+    fs::path candidate = base / ("quorvantellisade-" + std::string(what) + "-" +
+                                 std::to_string(std::rand()) + "-" + std::to_string(++counter));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) return candidate.string();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a scenario leaves however it ends, a breach included: no fault hook, no file held, the
+// error capture stopped, the working folder given back, and its temporary folders removed.
+void removeTemporaries(Player& player, const fs::path& saved, const std::string& folder,
+                       const std::string& errorFolder) {
+  const ScenarioOptions& options = player.options;
+  player.faultHook.reset();
+  releaseAllFiles();
+  stopErrorCapture();
+  fs::current_path(saved);
+  std::error_code ignored;
+  fs::remove_all(errorFolder, ignored);
+  if (!options.keepGameFolder && options.gameFolder.empty() && !options.loadedByTheGame) {
+    setUnwritable((fs::path(folder) / stateFile).string(), false);
+    fs::remove_all(folder, ignored);
+  }
+}
+
+// Ends a scenario that played to its end or to a mistake: the plug-in unloaded, the game
+// gone, the temporaries removed, the verdict and any load error said.
+void finishScenario(Player& player, int status, const fs::path& saved, const std::string& folder,
+                    const std::string& errorFolder) {
+  const ScenarioOptions& options = player.options;
+  player.unload();
+  // What the unload found left registered is said before the verdict. Every answer that never
+  // matched a call (one for arguments the plug-in never passes, say) is listed on standard
+  // error, the trace left as it is; with --strict-answers it fails the run, in the trace.
+  for (const std::string& note : player.notes) player.say(note);
+  player.notes.clear();
+  std::vector<std::string> unusedAnswers;
+  if (player.game)
+    for (const ScriptedAnswer& a : (*player.game)->scripted.answers)
+      if (!a.used) unusedAnswers.push_back(a.given);
+  const std::size_t unused = unusedAnswers.size();
+  if (unused > 0 && options.strictAnswers) {
+    player.say("  FAILED: --strict-answers, and " + std::to_string(unused) + " answer(s) never matched");
+    ++player.failures;
+  }
+  player.game.reset();
+  removeTemporaries(player, saved, folder, errorFolder);
+  // Standard error is the process's own again here.
+  for (const std::string& given : unusedAnswers)
+    std::fprintf(stderr, "%s: an answer that never matched a call: %s\n",
+                 fs::path(player.scenarioName).filename().string().c_str(), given.c_str());
+  if (status == 0 && player.failures > 0) status = 1;
+  player.say(status == 0 ? "# passed" : "# FAILED");
+  std::fflush(player.trace);
+  if (!player.loadError.empty())
+    std::fprintf(stderr, "cannot load %s: %s\n", options.pluginPath.c_str(), player.loadError.c_str());
+}
+
+}  // namespace
+
+int playScenario(const std::string& scenarioPath, const ScenarioOptions& options,
+                 std::FILE* trace) {
+  std::ifstream in(scenarioPath);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", scenarioPath.c_str());
+    return 2;
+  }
+  const bool inGame = static_cast<bool>(options.loadedByTheGame);
+  const fs::path saved = fs::current_path();
+  const std::string folder = inGame                       ? saved.string()
+                             : options.gameFolder.empty() ? freshFolder("game")
+                                                          : options.gameFolder;
+  if (!inGame) {
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    fs::create_directories("Quorvantellisade");
+  }
+
+  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, {}, {}, 0};
+  // The error lines are caught outside the game folder, so that a folder that takes no
+  // writes (read-only, a full disk) loses none of them.
+  const std::string errorFolder = freshFolder("errors");
+  player.errorFile = (fs::path(errorFolder) / "stderr.txt").string();
+  startErrorCapture(player.errorFile);
+  // A breach ends the run at once, with status 3: the trace says so, and nothing is left.
+  player.removeFolders = [&] { removeTemporaries(player, saved, folder, errorFolder); };
+  ScopedBreachHandler onBreach([&](Breach, const std::string& message) {
+    player.notes.push_back(message);
+    player.reportFrame();
+    removeTemporaries(player, saved, folder, errorFolder);
+    player.say("# FAILED");
+    std::fflush(player.trace);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::_Exit(3);
+  });
+  player.newGame();
+  player.installFaults();
+  Background* watchdog = startBackground(&Player::watch, &player, 100);
+  player.lastState = readFile(stateFile);
+  player.scenarioName = scenarioPath;
+  player.say("# scenario " + fs::path(scenarioPath).filename().string());
+  if (inGame)
+    for (const std::string& line : options.loadedByTheGame((*player.game)->registered)) player.say(line);
+
+  int lineNumber = 0;
+  int status = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words;
+    std::vector<bool> quoted;
+    std::string error;
+    if (!splitWords(line, words, quoted, error)) {
+      player.fail(lineNumber, error);
+      status = 2;
+      break;
+    }
+    if (words.empty()) continue;
+    player.say("> " + line.substr(line.find_first_not_of(" \t")));
+    std::fflush(trace);  // a step that never ends (toggle-forever) is in the trace before it plays
+    player.currentLine = lineNumber;
+    if (words[0] != "expect") {
+      // The record of calls and host events is the step's: memory stays flat over a run.
+      (*player.game)->calls.clear();
+      (*player.game)->hostEvents.clear();
+      player.stepCallMark = 0;
+    }
+    player.currentText = line;
+    if (!player.run(words, quoted)) {
+      player.fail(lineNumber, player.mistake);
+      status = 2;
+      break;
+    }
+    // What a step did outside any frame (the host events of a load, say) shows under it.
+    for (const std::string& note : player.notes) player.say(note);
+    player.notes.clear();
+    std::fflush(trace);  // a run that ends abruptly keeps every step it played
+  }
+  stopBackground(watchdog);
+  finishScenario(player, status, saved, folder, errorFolder);
+  return status == 0 && player.failures > 0 ? 1 : status;
+}
+
+
+namespace {
+
+constexpr const char* runnerUsage =
+    "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] [--natives FILE]...\n"
+    "       [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N] [--strict-answers] SCENARIO...\n";
+
+// The options the runner and the stand-in game share. Returns 1 when `argv[i]` (and what it
+// takes) was one of them, 0 when it is none, -1 when it is wrong, with the reason said.
+int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
+  const std::string arg = argv[i];
+  if (arg == "--slots") options.slots = true;
+  else if (arg == "--host") options.host = true;
+  else if (arg == "--natives" && i + 1 < argc) {
+    std::string error;
+    options.natives.push_back(argv[++i]);
+    if (!loadCatalogue(options.natives.back(), error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return -1;
+    }
+  } else if (arg == "--unknown" && i + 1 < argc) {
+    const std::string policy = argv[++i];
+    if (policy != "answer0" && policy != "refuse") {
+      std::fprintf(stderr, "%s: --unknown takes answer0 or refuse, not %s\n", argv[0], policy.c_str());
+      return -1;
+    }
+    options.refuseUnknown = policy == "refuse";
+  } else if (arg == "--strict-answers") {
+    options.strictAnswers = true;
+  } else if ((arg == "--wait-budget-ms" || arg == "--call-budget") && i + 1 < argc) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(argv[++i], &end, 10);
+    if (end == argv[i] || *end != '\0' || value == 0 || (arg == "--wait-budget-ms" && value > 86400000)) {
+      std::fprintf(stderr, "%s: %s takes a number from 1 on, not %s\n", argv[0], arg.c_str(), argv[i]);
+      return -1;
+    }
+    if (arg == "--call-budget") options.callBudget = value;
+    else options.waitBudgetMs = static_cast<std::uint32_t>(value);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
+  namespace fs = std::filesystem;
+  ScenarioOptions options;
+  options.pluginPath = defaultPluginPath;
+  std::vector<std::string> scenarios;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
+      if (shared < 0) return 2;
+    } else if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
+    else if (arg == "--game-folder" && i + 1 < argc) options.gameFolder = argv[++i];
+    else if (arg == "--keep") options.keepGameFolder = true;
+    else if (arg == "--load-cycles" && i + 1 < argc) return measureLoadCycles(options.pluginPath, std::max(1, std::atoi(argv[++i])));
+    else if (arg == "--catalogue-rows") {
+      // The converter: the compiled rows for the functions named after it, from --natives.
+      std::vector<std::string> names(argv + i + 1, argv + argc);
+      std::string rows, error;
+      if (names.empty() || options.natives.empty() || !convertCatalogueRows(options.natives.back(), names, rows, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0],
+                     error.empty() ? "--catalogue-rows comes after --natives FILE and takes NAMESPACE::NAME..." : error.c_str());
+        return 2;
+      }
+      std::fputs(rows.c_str(), stdout);
+      return 0;
+    } else if (arg == "--help" || arg == "-h") {
+      std::printf(runnerUsage, argv[0]);
+      std::printf("  Plays each scenario file against the plug-in and prints its trace (the steps: bench/scenario.h).\n"
+                  "  --plugin PATH      the plug-in to load (default: %s)\n"
+                  "  --game-folder DIR  play in DIR instead of a fresh temporary folder\n"
+                  "  --keep             keep the temporary folder\n"
+                  "  --slots            add every call's 64-bit argument slots (pointers as such) and result slot\n"
+                  "  --host             add the host events (waits, registrations, entry calls) and name each file\n"
+                  "                     call the plug-in does not import\n"
+                  "  --natives FILE     add the functions of a database file in the public JSON form to the\n"
+                  "                     catalogue: named NAMESPACE::NAME, arguments decoded, slot counts checked\n"
+                  "  --unknown answer0  a function nobody knows answers 0 (the default); refuse: it is a breach\n"
+                  "  --wait-budget-ms N a script resumed longer than N ms without scriptWait is a breach\n"
+                  "                     (default 60000)\n"
+                  "  --call-budget N    so is one that makes more than N game calls without it (default 100000)\n"
+                  "  --strict-answers   an answer that never matched a call fails the run (they are listed anyway)\n"
+                  "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"
+                  "                     the memory each cycle leaves behind and the median load time\n"
+                  "  --natives FILE --catalogue-rows NAMESPACE::NAME...\n"
+                  "                     instead of scenarios: print the compiled catalogue rows of those functions\n"
+                  "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played (a\n"
+                  "  mistake, or a plug-in that cannot be loaded), 3 the plug-in broke the host's call protocol.\n",
+                  defaultPluginPath);
+      return 0;
+    } else if (arg.starts_with("--")) {
+      std::fprintf(stderr, "%s: unknown option %s, or it lacks its value\n", argv[0], arg.c_str());
+      std::fprintf(stderr, runnerUsage, argv[0]);
+      return 2;
+    } else scenarios.push_back(arg);
+  }
+  if (scenarios.empty()) {
+    std::fprintf(stderr, runnerUsage, argv[0]);
+    std::fprintf(stderr, "plays scenario files against the plug-in and prints their traces (see bench/scenario.h for the steps)\n");
+    return 2;
+  }
+  // The plug-in and the scenarios are named from where the runner was started, before it
+  // enters a game folder; so is the game folder, which each scenario enters from there. (It
+  // stays as given: "." for a folder whose name the ANSI code page cannot spell.)
+  std::error_code ignored;
+  options.pluginPath = fs::absolute(options.pluginPath, ignored).string();
+  int worst = 0;
+  for (const std::string& s : scenarios) {
+    int status = playScenario(fs::absolute(s, ignored).string(), options, stdout);
+    if (status > worst) worst = status;
+  }
+  return worst;
+}
+
+}  // namespace sim
+
+namespace sim {
+
+int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
+  ScenarioOptions options = inGame;
+  std::string scenario;
+  const char* usage = "usage: %s [--slots] [--host] [--natives FILE]... [--unknown answer0|refuse] --scenario PATH\n";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
+      if (shared < 0) return 2;
+    } else if (arg == "--scenario" && i + 1 < argc && scenario.empty()) scenario = argv[++i];
+    else if (arg == "--help" || arg == "-h") {
+      std::printf(usage, argv[0]);
+      std::printf("  The stand-in game: whatever plug-ins its loader (dinput8.dll beside it) loaded at\n"
+                  "  start-up play the scenario PATH (relative to the working directory, or absolute)\n"
+                  "  in the working directory; no load step is needed. --slots, --host, --natives and\n"
+                  "  --unknown as the runner's. Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
+                  "  could not be played, 3 a plug-in broke the host's call protocol.\n");
+      return 0;
+    } else {
+      std::fprintf(stderr, "%s: %s\n", argv[0],
+                   arg == "--scenario" ? "--scenario takes one PATH" : ("unknown option " + arg).c_str());
+      std::fprintf(stderr, usage, argv[0]);
+      return 2;
+    }
+  }
+  if (scenario.empty()) {
+    std::fprintf(stderr, usage, argv[0]);
+    return 2;
+  }
+  return playScenario(scenario, options, stdout);
+}
+
+}  // namespace sim

@@ -1,0 +1,95 @@
+// Plays a scenario, a small text file of steps, against the plug-in in the simulated host and
+// prints a trace a person can read: each frame's game calls, error lines and state-file
+// changes. The same interpreter runs in the native runner and, under Wine, with the real .asi.
+//
+// One step per line; '#' starts a comment. Text arguments are in double quotes with C escapes
+// (\r \n \t \\ \" \xHH). Steps:
+//   write PATH "TEXT"        create or replace a file in the game folder
+//   delete PATH              remove a file
+//   readonly PATH            make a file unwritable;  writable PATH  undoes it
+//   load | unload | restart  load the plug-in; unload it; unload, new game, load
+//   frames N                 run N frames
+//   ms N                     move the millisecond clock on by N without a frame
+//   clock N | clock-step N   set the game clock, or how far it moves each frame
+//   release KEY | press KEY  deliver a key-up or key-down message
+//   player N                 the player's character handle from now on
+//   weapon-object N | weapon-hash N   what weaponObjectAtSlot answers, what weaponAtSlot writes
+//   piece-count N|off        outfitPieceCount answers N (0 and negative included), or the truth
+//   dirty-results on|off     every result slot's high half all ones, or zero
+//   clock-per-read N         the game clock also moves on by N after every gameTimer answer
+//   wear ASSET [CATEGORY]    put a piece on the player; ASSET is a name or 0xHASH
+//   takeoff ASSET            take it off
+//   echo TEXT                print a line into the trace
+//   show                     print what the player would see: the holster pieces worn and
+//                            line 1 of the state file
+//   expect worn ASSET... | expect bare ASSET...   the player wears (does not wear) them
+//   expect file PATH "TEXT"  the file holds exactly these bytes;  expect missing PATH
+//   expect errors N          N error lines since the last expect errors (or the start)
+//   hold PATH SHARE          another program holds the file open, sharing none, read,
+//                            read-write or read-write-delete;  unhold PATH  closes it
+//   fault CALL [N]           the Nth (1st) plug-in file call CALL from now fails: open-read,
+//                            open-update, create, read, write (half arrives), set-size,
+//                            flush, close, replace, delete
+//   vanish CALL [N]          the state file is deleted just before that call
+//   rename FROM TO           another program renames a file; the trace says if it could
+//   toggle-forever KEY       release KEY every other frame until the process is killed
+//   expect open-files N      the plug-in holds N files open now
+//   expect whole-error-lines every error write so far held exactly one whole line
+//   expect text PATH "TEXT"  the file holds this text, whatever its line ends (CR LF or LF)
+//   watch PATH               the trace shows each change of the file, CR LF shown as LF
+//   answer FUNCTION [for ARG...] VALUE... [then VALUE...]...
+//                            what a game function answers instead of the model: VALUE is
+//                            int N, float X, hash 0xH, string "TEXT", vector X Y Z, or
+//                            out N VALUE (written through argument slot N); see
+//                            bench/scenario_answers.h
+//
+// ASSET is belt, cup, front_cup, a "quoted asset name" or a 0x hash. Numbers are decimal or
+// 0x hex. A step that cannot be played as written stops the scenario with its line number.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Registrations;
+
+struct ScenarioOptions {
+  std::string pluginPath;  // the plug-in to load
+  std::string gameFolder;  // working directory; a fresh temporary folder when empty
+  bool keepGameFolder = false;
+  bool slots = false;  // the trace adds every call's 64-bit slots and result slot in hex
+  bool host = false;   // the trace adds the host events: waits, registrations, entry calls
+  bool refuseUnknown = false;        // a call of a function nobody knows is a breach
+  // A script resumed longer than this without scriptWait, or making more game calls, ends
+  // the run with a breach.
+  std::uint32_t waitBudgetMs = 60000;
+  std::uint64_t callBudget = 100000;
+  bool strictAnswers = false;  // an answer that never matched a call fails the run
+  std::vector<std::string> natives;  // the database files read into the catalogue
+  // Played in a game whose loader has loaded the plug-ins already: `load` is a no-op (and
+  // `unload` and `restart` are refused), the scenario plays in the working directory, and
+  // this is called once the game exists with what the plug-ins registered before it; the
+  // lines it returns open the trace.
+  std::function<std::vector<std::string>(const Registrations&)> loadedByTheGame;
+};
+
+// Plays the scenario file, writing the trace to `trace`. Returns 0 when every expectation
+// held, 1 when one failed, 2 when the scenario could not be read or has a mistake.
+int playScenario(const std::string& scenarioPath, const ScenarioOptions& options,
+                 std::FILE* trace);
+
+// Loads and unloads the plug-in `cycles` times in one game and prints the memory each cycle
+// leaves behind and the median load time.
+int measureLoadCycles(const std::string& pluginPath, int cycles);
+
+// The stand-in game's command line: RDR2.exe [--slots] [--host] --scenario PATH
+int gameMain(int argc, char** argv, const ScenarioOptions& inGame);
+
+// The runner's command line, the same in both builds:
+//   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...
+int scenarioMain(int argc, char** argv, const char* defaultPluginPath);
+
+}  // namespace sim
