@@ -11,6 +11,7 @@
 
 #include "bench/catalogue_rows.h"
 #include "bench/json.h"
+#include "bench/world.h"
 
 namespace sim {
 
@@ -20,14 +21,12 @@ struct Catalogue {
   std::deque<std::string> texts;  // names and slot letters the entries point into
   std::deque<KnownFunction> entries;
   std::unordered_map<std::uint64_t, const KnownFunction*> byHash;
-  // Database names of the simulated game's own functions, which keep their own names.
-  std::unordered_map<std::string, const KnownFunction*> aliases;
+  // Every database name a hash was given, the first kept and the later ones: a name stands
+  // for the function of its hash, which a world may answer under a name of its own.
+  std::unordered_map<std::string, std::uint64_t> names;
 
   void add(std::uint64_t hash, std::string name, std::string slots, Shown result) {
-    if (const KnownFunction& own = knownFunction(hash); own.known) {
-      aliases.emplace(std::move(name), &own);
-      return;
-    }
+    names.emplace(name, hash);
     if (byHash.count(hash) != 0) return;
     const std::string& n = texts.emplace_back(std::move(name));
     const std::string& s = texts.emplace_back(std::move(slots));
@@ -99,7 +98,7 @@ bool readDatabase(const std::string& path, std::vector<DatabaseRow>& rows, std::
 }  // namespace
 
 const KnownFunction& functionFor(std::uint64_t hash) {
-  const KnownFunction& own = knownFunction(hash);
+  const KnownFunction& own = worldFunction(hash);
   if (own.known) return own;
   const Catalogue& c = catalogue();
   const auto found = c.byHash.find(hash);
@@ -107,21 +106,20 @@ const KnownFunction& functionFor(std::uint64_t hash) {
 }
 
 const KnownFunction* functionNamed(std::string_view name) {
-  for (const KnownFunction& f : knownFunctions)
-    if (f.name == name) return &f;
-  if (const auto alias = catalogue().aliases.find(std::string(name)); alias != catalogue().aliases.end())
-    return alias->second;
+  if (const KnownFunction* own = worldFunctionNamed(name)) return own;
+  if (const auto named = catalogue().names.find(std::string(name)); named != catalogue().names.end())
+    return &functionFor(named->second);
   const KnownFunction* bare = nullptr;
   int bareCount = 0;
   for (const KnownFunction& f : catalogue().entries) {
-    if (f.name == name) return &f;
+    if (f.name == name) return &functionFor(f.hash);
     const std::size_t colons = f.name.find("::");
     if (colons != std::string_view::npos && f.name.substr(colons + 2) == name) {
       bare = &f;
       ++bareCount;
     }
   }
-  return bareCount == 1 ? bare : nullptr;
+  return bareCount == 1 ? &functionFor(bare->hash) : nullptr;
 }
 
 bool loadCatalogue(const std::string& path, std::string& error) {

@@ -1,12 +1,13 @@
-// The simulated host and game that the plug-in runs against without Red Dead Redemption 2:
-// the eight host functions, frames that resume the script body, keyboard messages, a small
-// model of the player's outfit and attachments, and a record of every host call.
+// The simulated host and game that a plug-in runs against without Red Dead Redemption 2:
+// the host functions, frames that resume the script bodies, keyboard messages, the state a
+// world adds (bench/world.h), and a record of every host call.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,6 @@
 namespace sim {
 
 struct Coroutine;
-
-// One outfit piece as the game keeps it on a character.
-struct Piece {
-  std::uint32_t drawable = 0, albedo = 0, normal = 0, material = 0;
-  std::uint32_t category = 0;  // hash of the outfit category it is filed under
-};
 
 // One host call, in the order the plug-in made it.
 struct HostEvent {
@@ -65,13 +60,6 @@ struct GameCall {
   float real(std::size_t i) const;
 };
 
-// The attachment the game last made of an object.
-struct Attachment {
-  std::int32_t object = 0, character = 0, bone = 0;
-  float offset[3] = {}, rotation[3] = {};
-  std::int32_t flags[8] = {};
-};
-
 // A script one module registered: its body and, once the host has started it, the coroutine
 // that runs it and the wait it is in.
 struct Script {
@@ -105,16 +93,8 @@ struct Game {
   std::int32_t gameClockStep = 16;
   std::int32_t gameClockStepPerRead = 0;  // moves the clock on after every gameTimer answer
 
-  std::int32_t player = 1;
-  std::int32_t weaponObject = 4242;    // what weaponObjectAtSlot answers for slot 2
-  std::int32_t weaponHash = 0x169F59F7;  // what weaponAtSlot writes
-  std::map<std::int32_t, std::vector<Piece>> outfits;
-  std::map<std::int32_t, int> refreshes;  // refreshCharacterLook calls per character
-  std::map<std::uint32_t, std::uint32_t> categoryOfDrawable;
-  std::vector<Attachment> attachments;  // one an object, the latest at the back
-  bool pieceCountOverridden = false;
-  std::int32_t pieceCountOverride = 0;
   std::uint64_t resultHighHalf = 0;  // ORed into every result slot, to show it is ignored
+  std::shared_ptr<void> worldState;  // the world's model in this game, made by the world
 
   // The host: what the plug-ins registered, and the script being resumed now.
   std::uint64_t frame = 0;
@@ -205,11 +185,6 @@ void dropLeftOver(const ModuleRegistrations& before);
 
 // The script `module` registered, or none.
 Script* scriptOf(HINSTANCE module);
-
-// Outfit helpers: the worn pieces of the player, and putting on or taking off by drawable.
-std::vector<Piece>& worn(std::int32_t character);
-void wear(std::int32_t character, std::uint32_t drawable, std::string_view category);
-bool wears(std::int32_t character, std::uint32_t drawable);
 
 // The calls made since the mark: `calls().size()` before an action, read back after it.
 std::vector<GameCall> callsSince(std::size_t mark);

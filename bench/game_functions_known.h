@@ -1,7 +1,5 @@
-// The simulated game's own table of the script functions it answers: the hash, the name
-// shown in traces, how each argument slot decodes, how the result shows, and what the model
-// does. It is written apart from the plug-in's table on purpose, so a wrong hash in the
-// plug-in shows up as an unknown call.
+// How the simulated game knows a script function: the hash, the name shown in traces, how
+// each argument slot decodes, how the result shows, and what a model does.
 #pragma once
 
 #include <cstdint>
@@ -42,26 +40,13 @@ enum class Shown : char {
   raw = 'x'
 };
 
-// What the simulated game does for one call; it returns the 64-bit result slot. Functions
-// whose calls change nothing in the model have none, and answer 0.
+// What a model does for one call; it returns the 64-bit result slot. Functions whose calls
+// change nothing in the model have none, and answer 0.
 using Answer = std::uint64_t (*)(Game& g, GameCall& call);
 
-// The model's answers (bench/model.cpp).
-std::uint64_t answerGameTimer(Game& g, GameCall& call);
-std::uint64_t answerPlayerCharacter(Game& g, GameCall& call);
-std::uint64_t answerHashName(Game& g, GameCall& call);
-std::uint64_t answerRemoveOutfitCategory(Game& g, GameCall& call);
-std::uint64_t answerApplyOutfitAssets(Game& g, GameCall& call);
-std::uint64_t answerRefreshCharacterLook(Game& g, GameCall& call);
-std::uint64_t answerWeaponObjectAtSlot(Game& g, GameCall& call);
-std::uint64_t answerAttachObjectToCharacter(Game& g, GameCall& call);
-std::uint64_t answerWeaponAtSlot(Game& g, GameCall& call);
-std::uint64_t answerOutfitPieceCount(Game& g, GameCall& call);
-std::uint64_t answerOutfitPieceAssets(Game& g, GameCall& call);
-
-// One game function as the simulated game knows it. The one table below is what the host's
-// slot-count check, the model and the trace all use: adding a function to the plug-in takes
-// its typed operation in plugin/game/game_functions.h and one row here.
+// One game function as the simulated game knows it: what the host's slot-count check, the
+// answers and the trace all use. A world's table holds the functions its model answers; the
+// catalogue holds the database's.
 struct KnownFunction {
   std::uint64_t hash;
   std::string_view name;
@@ -71,29 +56,6 @@ struct KnownFunction {
   bool known = true;
 };
 
-inline constexpr KnownFunction knownFunctions[] = {
-    {0x4F67E8ECA7D3F667, "gameTimer", "", Shown::integer, answerGameTimer},
-    {0x096275889B8E0EE0, "playerCharacter", "", Shown::integer, answerPlayerCharacter},
-    {0xFD340785ADF8CFB7, "hashName", "s", Shown::hash, answerHashName},
-    {0xD710A5007C2AC539, "removeOutfitCategory", "ihi", Shown::nothing, answerRemoveOutfitCategory},
-    {0xBC6DF00D7A4A6819, "applyOutfitAssets", "ihhhhiiii", Shown::nothing, answerApplyOutfitAssets},
-    {0xCC8CA3E88256E58F, "refreshCharacterLook", "iiiiii", Shown::nothing, answerRefreshCharacterLook},
-    {0x3B390A939AF0B5FC, "weaponObjectAtSlot", "ii", Shown::integer, answerWeaponObjectAtSlot},
-    {0x6B9BBD38AB0796DF, "attachObjectToCharacter", "iiiffffffiiiiiiii", Shown::nothing,
-     answerAttachObjectToCharacter},
-    {0x3A87E44BB9A01D54, "weaponAtSlot", "ioiii", Shown::nothing, answerWeaponAtSlot},
-    {0xE9BD19F8121ADE3E, "gameFunctionE9BD", "ih", Shown::nothing, nullptr},
-    {0x1B7C5ADA8A6910A0, "gameFunction1B7C", "hi", Shown::nothing, nullptr},
-    {0x90403E8107B60E81, "outfitPieceCount", "i", Shown::integer, answerOutfitPieceCount},
-    {0xA9C28516A6DC9D56, "outfitPieceAssets", "iioooo", Shown::nothing, answerOutfitPieceAssets},
-};
-
 inline constexpr KnownFunction unknownFunction = {0, "unknown", "", Shown::nothing, nullptr, false};
-
-constexpr const KnownFunction& knownFunction(std::uint64_t hash) {
-  for (const KnownFunction& f : knownFunctions)
-    if (f.hash == hash) return f;
-  return unknownFunction;
-}
 
 }  // namespace sim

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   using GameMain = int (*)(int, char**);
-  auto gameMain = reinterpret_cast<GameMain>(reinterpret_cast<void*>(GetProcAddress(hook, "quorvantellisadeGameMain")));
+  auto gameMain = reinterpret_cast<GameMain>(reinterpret_cast<void*>(GetProcAddress(hook, "benchGameMain")));
   if (gameMain == nullptr) {
     std::fprintf(stderr, "%s: this ScriptHookRDR2.dll is not the stand-in host\n", argv[0]);
     return 2;

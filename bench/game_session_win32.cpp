@@ -53,8 +53,10 @@ std::vector<std::string> takeOverLoaded(const Registrations& registered) {
 
 }  // namespace sim
 
-extern "C" __declspec(dllexport) int quorvantellisadeGameMain(int argc, char** argv) {
+extern "C" __declspec(dllexport) int benchGameMain(int argc, char** argv) {
   sim::ScenarioOptions options;
   options.loadedByTheGame = sim::takeOverLoaded;
+  // A world is the one of a plug-in the game's loader finds in the game's own folder.
+  options.installFolder = utf8Of(folderOf(moduleFileName(nullptr)));
   return sim::gameMain(argc, argv, options);
 }

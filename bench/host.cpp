@@ -8,7 +8,6 @@
 #include "bench/catalogue.h"
 #include "bench/coroutine.h"
 #include "bench/game.h"
-#include "bench/model.h"
 #include "bench/host_platform.h"
 #include "bench/protocol.h"
 #include "interface/script_hook_all.h"
@@ -197,7 +196,6 @@ void record(HostEvent::Kind kind, std::uint64_t value) {
 }
 
 ScopedGame::ScopedGame() : own(new Game), previous(installed) {
-  fileModelCategories(*own);
   if (installed == nullptr) {
     own->registered = std::move(waitingRegistrations());
     own->hostEvents = std::move(waitingEvents());
@@ -399,7 +397,10 @@ std::uint64_t* nativeCall() {
   // A scripted answer is given exactly as written; the model's answers take the dirty high
   // half, except a text result, which is a whole pointer.
   if (!sim::answerFromScript(g.scripted, g.building, result)) {
-    result[0] = sim::answer(g, g.building);
+    // A call with another number of slots than the function takes is a breach the host has
+    // already reported; it changes nothing.
+    const bool answerable = g.building.slots.size() == known.slots.size() && known.answer != nullptr;
+    result[0] = answerable ? known.answer(g, g.building) : 0;
     if (known.result != sim::Shown::text) result[0] |= g.resultHighHalf;
   }
   std::memcpy(g.resultSlots, result, sizeof result);

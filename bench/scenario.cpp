@@ -24,8 +24,8 @@
 #include "bench/plugin_loader.h"
 #include "bench/protocol.h"
 #include "bench/scenario_answers.h"
-#include "bench/scenario_outfit.h"
 #include "bench/scenario_words.h"
+#include "bench/world.h"
 
 namespace sim {
 
@@ -34,42 +34,21 @@ namespace {
 namespace fs = std::filesystem;
 
 
-// The steps, each with its words after the step's name: a number range or a form to show.
+struct ScenarioPlayer;
+
+// The steps, each with its words after the step's name (a number range), the form a mistake
+// shows, and how it plays; the table is after the player, whose functions play them.
 struct StepForm {
   const char* name;
   std::size_t minWords, maxWords;  // the words after the step's name
   const char* usage;
-  bool needsPlugin;  // refused before `load`
+  bool needsPlugin;    // refused before `load`
+  bool refusedInGame;  // refused in the stand-in game, whose loader owns the plug-ins
+  void (ScenarioPlayer::*play)(const std::vector<std::string>& w, const std::vector<bool>& quoted);
 };
-const StepForm stepForms[] = {
-    {"write", 2, 2, "write PATH \"TEXT\"", false},
-    {"delete", 1, 1, "delete PATH", false},
-    {"readonly", 1, 1, "readonly PATH", false},
-    {"writable", 1, 1, "writable PATH", false},
-    {"load", 0, 0, "load", false},
-    {"unload", 0, 0, "unload", true},
-    {"restart", 0, 0, "restart", true},
-    {"frames", 1, 1, "frames N", true},
-    {"ms", 1, 1, "ms N", false},
-    {"clock", 1, 1, "clock N", false},
-    {"clock-step", 1, 1, "clock-step N", false},
-    {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true},
-    {"press", 1, 1, "press KEY (a virtual-key code)", true},
-    {"echo", 0, 1000, "echo TEXT", false},
-    {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false},
-    {"unhold", 1, 1, "unhold PATH", false},
-    {"fault", 1, 2, "fault CALL [N]", false},
-    {"vanish", 1, 2, "vanish CALL [N]", false},
-    {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false},
-    {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", false},
-    {"global", 3, 3, "global N int VALUE", false},
-    {"game-version", 1, 1, "game-version N", false},
-    {"rename", 2, 2, "rename FROM TO", false},
-    {"toggle-forever", 1, 1, "toggle-forever KEY", true},
-    {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false},
-    {"watch", 1, 1, "watch PATH", false},
-    {"expect", 1, 1000, "expect WHAT ...", false},
-};
+std::span<const StepForm> genericSteps();
+
+constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT32_MAX;
 
 // The most calls a step keeps for `expect call` after it.
 constexpr std::size_t keptCalls = 100000;
@@ -93,7 +72,7 @@ const ShareMode shareModes[] = {
     {"read-write-delete", true, true, true},
 };
 
-struct Player {
+struct ScenarioPlayer {
   const ScenarioOptions& options;
   std::FILE* trace;
   std::optional<ScopedGame> game;
@@ -101,7 +80,7 @@ struct Player {
   std::string errorFile;
   std::size_t errorsTaken = 0;
   int errorLines = 0;
-  std::optional<std::string> lastState;
+  std::optional<std::string> lastState;  // what the followed file held at the last look
   int failures = 0;
   std::vector<ScheduledFault> faults;
   std::vector<std::string> notes;  // the frame's lines so far, in the order things happened
@@ -127,7 +106,7 @@ struct Player {
         if (!vanish) return true;
         releaseAllFiles();
         std::error_code ignored;
-        fs::remove(stateFile, ignored);
+        if (followed) fs::remove(followed, ignored);
         return false;
       }
       return false;
@@ -179,9 +158,9 @@ struct Player {
     const std::uint64_t activity = fileActivity();
     const bool stateMayDiffer = always || activity != activitySeen;
     activitySeen = activity;
-    std::optional<std::string> state = stateMayDiffer ? readFile(stateFile) : lastState;
+    std::optional<std::string> state = !followed ? std::nullopt : stateMayDiffer ? readFile(followed) : lastState;
     if (state != lastState) {
-      notes.push_back(std::string("  file ") + stateFile + " = " +
+      notes.push_back(std::string("  file ") + followed + " = " +
                       (state ? escaped(*state) : std::string("(missing)")));
       lastState = state;
     }
@@ -294,9 +273,9 @@ struct Player {
   bool run(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
     const std::string& step = w[0];
     const StepForm* form = nullptr;
-    for (const StepForm& f : stepForms)
+    for (const StepForm& f : genericSteps())
       if (step == f.name) form = &f;
-    for (const OutfitStep& o : outfitSteps()) {
+    for (const WorldStep& o : world ? world->steps : std::span<const WorldStep>()) {
       if (step != o.name) continue;
       if (w.size() - 1 < o.minWords || w.size() - 1 > o.maxWords) {
         mistake = step + " takes " + std::to_string(o.minWords) + (o.minWords == o.maxWords ? "" : " or " + std::to_string(o.maxWords)) +
@@ -321,7 +300,7 @@ struct Player {
       return false;
     }
     const bool inGame = static_cast<bool>(options.loadedByTheGame);
-    if (inGame && (step == "unload" || step == "restart")) {
+    if (inGame && form->refusedInGame) {
       mistake = step + ": the game's loader loaded the plug-ins, and only the runner unloads them";
       return false;
     }
@@ -329,108 +308,163 @@ struct Player {
       mistake = step + " needs a loaded plug-in: load it first";
       return false;
     }
-    Game& g = **game;
-    constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT32_MAX;
-    if (step == "write") {
-      fs::path p(w[1]);
-      if (p.has_parent_path()) fs::create_directories(p.parent_path());
-      std::ofstream(w[1], std::ios::binary) << w[2];
-      if (w[1] == stateFile) lastState = w[2];
-    } else if (step == "delete") {
-      std::error_code ignored;
-      fs::remove(w[1], ignored);
-      if (w[1] == stateFile) lastState.reset();
-    } else if (step == "readonly" || step == "writable") {
-      if (!setUnwritable(w[1], step == "readonly")) say("  (the platform cannot make it read-only)");
-    } else if (step == "load") {
-      if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
-    } else if (step == "unload") {
-      unload();
-    } else if (step == "restart") {
-      unload();
-      newGame();
-      if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
-    } else if (step == "frames") {
-      const long long count = numberAt(w, 1, 0, 1000000);
-      for (long long i = 0; mistake.empty() && i < count; ++i) {
-        runFrames(1);
-        reportFrame();
-        // A long step keeps the latest of its calls only, for the expectations after it.
-        if (g.calls.size() > keptCalls) g.calls.erase(g.calls.begin(), g.calls.end() - keptCalls / 2);
-        if (g.hostEvents.size() > keptCalls) g.hostEvents.erase(g.hostEvents.begin(), g.hostEvents.end() - keptCalls / 2);
-      }
-    } else if (step == "ms") {
-      const long long ms = numberAt(w, 1, 0, uint32Max);
-      if (mistake.empty()) g.tickMs += static_cast<std::uint32_t>(ms);
-    } else if (step == "clock" || step == "clock-step") {
-      const long long value = numberAt(w, 1, int32Min, int32Max);
-      if (mistake.empty()) (step == "clock" ? g.gameClock : g.gameClockStep) = static_cast<std::int32_t>(value);
-    } else if (step == "release" || step == "press") {
-      const long long key = numberAt(w, 1, 0, uint32Max);
-      if (mistake.empty()) step == "release" ? keyUp(static_cast<DWORD>(key)) : keyDown(static_cast<DWORD>(key));
-    } else if (step == "echo") {
-      std::string text;
-      for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
-      say("# " + text);
-    } else if (step == "hold") {
-      const ShareMode* mode = nullptr;
-      for (const ShareMode& m : shareModes)
-        if (w[2] == m.name) mode = &m;
-      if (mode == nullptr) mistake = "share mode is none, read, read-write or read-write-delete, not " + w[2];
-      else if (!holdFile(w[1], mode->read, mode->write, mode->remove)) mistake = "cannot hold " + w[1];
-    } else if (step == "unhold") {
-      releaseFile(w[1]);
-    } else if (step == "fault" || step == "vanish") {
-      FileCall call;
-      const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
-      if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
-      else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
-    } else if (step == "pool") {
-      static const char* const kinds[] = {"peds", "vehicles", "objects", "pickups"};
-      int kind = -1;
-      for (int k = 0; k < 4; ++k)
-        if (w[1] == kinds[k]) kind = k;
-      if (kind < 0) {
-        mistake = "pool is peds, vehicles, objects or pickups, not " + w[1];
-      } else {
-        std::vector<std::int32_t> handles;
-        for (std::size_t i = 2; i < w.size() && mistake.empty(); ++i)
-          handles.push_back(static_cast<std::int32_t>(numberAt(w, i, INT32_MIN, INT32_MAX)));
-        if (mistake.empty()) (*game)->pools[kind] = handles;
-      }
-    } else if (step == "global") {
-      const long long index = numberAt(w, 1, 0, INT32_MAX);
-      if (w[2] != "int") mistake = "global N int VALUE: the type is int, not " + w[2];
-      const long long value = numberAt(w, 3, INT64_MIN, INT64_MAX);
-      if (mistake.empty()) {
-        (*game)->globals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
-        shownGlobals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
-      }
-    } else if (step == "game-version") {
-      const long long version = numberAt(w, 1, INT32_MIN, INT32_MAX);
-      if (mistake.empty()) (*game)->gameVersion = static_cast<int>(version);
-    } else if (step == "kill-at") {
-      killAt = numberAt(w, 1, 1, 1000000);
-    } else if (step == "rename") {
-      say(renameFile(w[1], w[2]) ? "  renamed" : "  rename refused");
-      if (w[1] == stateFile || w[2] == stateFile) lastState = readFile(stateFile);
-    } else if (step == "toggle-forever") {
-      const long long key = numberAt(w, 1, 0, uint32Max);
-      // For the kill tests: toggles on every other frame until the process is killed.
-      for (; mistake.empty();) {
-        keyUp(static_cast<DWORD>(key));
-        runFrames(2);
-        g.calls.clear();  // the record of calls would grow without end
-        g.hostEvents.clear();
-      }
-    } else if (step == "answer") {
-      readAnswerStep(w, quoted, g.scripted, mistake);
-    } else if (step == "watch") {
-      watched.emplace_back(w[1], readFile(w[1]));
-    } else if (step == "expect") {
-      expect(w, quoted);
-    }
+    (this->*form->play)(w, quoted);
     return mistake.empty();
+  }
+
+  // The generic steps, one function each (some play two steps that differ in one thing).
+  void stepWrite(const std::vector<std::string>& w, const std::vector<bool>&) {
+    fs::path p(w[1]);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream(w[1], std::ios::binary) << w[2];
+    if (followed && w[1] == followed) lastState = w[2];
+  }
+
+  void stepDelete(const std::vector<std::string>& w, const std::vector<bool>&) {
+    std::error_code ignored;
+    fs::remove(w[1], ignored);
+    if (followed && w[1] == followed) lastState.reset();
+  }
+
+  void stepReadonly(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const std::string& step = w[0];
+    if (!setUnwritable(w[1], step == "readonly")) say("  (the platform cannot make it read-only)");
+  }
+
+  void stepLoad(const std::vector<std::string>&, const std::vector<bool>&) {
+    if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
+  }
+
+  void stepUnload(const std::vector<std::string>&, const std::vector<bool>&) {
+    unload();
+  }
+
+  void stepRestart(const std::vector<std::string>&, const std::vector<bool>&) {
+    unload();
+    newGame();
+    if (!load()) mistake = "cannot load " + options.pluginPath + ": " + loadError;
+  }
+
+  void stepFrames(const std::vector<std::string>& w, const std::vector<bool>&) {
+    Game& g = **game;
+    const long long count = numberAt(w, 1, 0, 1000000);
+    for (long long i = 0; mistake.empty() && i < count; ++i) {
+      runFrames(1);
+      reportFrame();
+      // A long step keeps the latest of its calls only, for the expectations after it.
+      if (g.calls.size() > keptCalls) g.calls.erase(g.calls.begin(), g.calls.end() - keptCalls / 2);
+      if (g.hostEvents.size() > keptCalls) g.hostEvents.erase(g.hostEvents.begin(), g.hostEvents.end() - keptCalls / 2);
+    }
+  }
+
+  void stepMs(const std::vector<std::string>& w, const std::vector<bool>&) {
+    Game& g = **game;
+    const long long ms = numberAt(w, 1, 0, uint32Max);
+    if (mistake.empty()) g.tickMs += static_cast<std::uint32_t>(ms);
+  }
+
+  void stepClock(const std::vector<std::string>& w, const std::vector<bool>&) {
+    Game& g = **game;
+    const std::string& step = w[0];
+    const long long value = numberAt(w, 1, int32Min, int32Max);
+    if (mistake.empty()) (step == "clock" ? g.gameClock : g.gameClockStep) = static_cast<std::int32_t>(value);
+  }
+
+  void stepRelease(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const std::string& step = w[0];
+    const long long key = numberAt(w, 1, 0, uint32Max);
+    if (mistake.empty()) step == "release" ? keyUp(static_cast<DWORD>(key)) : keyDown(static_cast<DWORD>(key));
+  }
+
+  void stepEcho(const std::vector<std::string>& w, const std::vector<bool>&) {
+    std::string text;
+    for (std::size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+    say("# " + text);
+  }
+
+  void stepHold(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const ShareMode* mode = nullptr;
+    for (const ShareMode& m : shareModes)
+      if (w[2] == m.name) mode = &m;
+    if (mode == nullptr) mistake = "share mode is none, read, read-write or read-write-delete, not " + w[2];
+    else if (!holdFile(w[1], mode->read, mode->write, mode->remove)) mistake = "cannot hold " + w[1];
+  }
+
+  void stepUnhold(const std::vector<std::string>& w, const std::vector<bool>&) {
+    releaseFile(w[1]);
+  }
+
+  void stepFault(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const std::string& step = w[0];
+    FileCall call;
+    const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
+    if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
+    else if (step == "vanish" && !followed) mistake = "vanish takes away the file a world follows, and no world follows one";
+    else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
+  }
+
+  void stepPool(const std::vector<std::string>& w, const std::vector<bool>&) {
+    static const char* const kinds[] = {"peds", "vehicles", "objects", "pickups"};
+    int kind = -1;
+    for (int k = 0; k < 4; ++k)
+      if (w[1] == kinds[k]) kind = k;
+    if (kind < 0) {
+      mistake = "pool is peds, vehicles, objects or pickups, not " + w[1];
+    } else {
+      std::vector<std::int32_t> handles;
+      for (std::size_t i = 2; i < w.size() && mistake.empty(); ++i)
+        handles.push_back(static_cast<std::int32_t>(numberAt(w, i, INT32_MIN, INT32_MAX)));
+      if (mistake.empty()) (*game)->pools[kind] = handles;
+    }
+  }
+
+  void stepGlobal(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const long long index = numberAt(w, 1, 0, INT32_MAX);
+    if (w[2] != "int") mistake = "global N int VALUE: the type is int, not " + w[2];
+    const long long value = numberAt(w, 3, INT64_MIN, INT64_MAX);
+    if (mistake.empty()) {
+      (*game)->globals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
+      shownGlobals[static_cast<int>(index)] = static_cast<std::uint64_t>(value);
+    }
+  }
+
+  void stepGameVersion(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const long long version = numberAt(w, 1, INT32_MIN, INT32_MAX);
+    if (mistake.empty()) (*game)->gameVersion = static_cast<int>(version);
+  }
+
+  void stepKillAt(const std::vector<std::string>& w, const std::vector<bool>&) {
+    killAt = numberAt(w, 1, 1, 1000000);
+  }
+
+  void stepRename(const std::vector<std::string>& w, const std::vector<bool>&) {
+    say(renameFile(w[1], w[2]) ? "  renamed" : "  rename refused");
+    if (followed && (w[1] == followed || w[2] == followed)) lastState = readFile(followed);
+  }
+
+  void stepToggleForever(const std::vector<std::string>& w, const std::vector<bool>&) {
+    Game& g = **game;
+    const long long key = numberAt(w, 1, 0, uint32Max);
+    // For the kill tests: toggles on every other frame until the process is killed.
+    for (; mistake.empty();) {
+      keyUp(static_cast<DWORD>(key));
+      runFrames(2);
+      g.calls.clear();  // the record of calls would grow without end
+      g.hostEvents.clear();
+    }
+  }
+
+  void stepAnswer(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
+    Game& g = **game;
+    readAnswerStep(w, quoted, g.scripted, mistake);
+  }
+
+  void stepWatch(const std::vector<std::string>& w, const std::vector<bool>&) {
+    watched.emplace_back(w[1], readFile(w[1]));
+  }
+
+  void stepExpect(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
+    expect(w, quoted);
   }
 
   // The calls an `expect call` looks at: those made since the last step that was no
@@ -524,9 +558,11 @@ struct Player {
     };
     if (what == "call" || what == "calls" || what == "no") {
       expectCalls(w);
-    } else if (what == "worn" || what == "bare") {
+    } else if (const WorldExpectation* own = worldExpectation(what)) {
       StepWords words{w, quoted, mistake};
-      for (const std::string& failure : expectOutfit(g, words, what == "worn")) fail(currentLine, failure);
+      std::vector<std::string> notAsExpected;
+      own->check(g, words, notAsExpected);
+      for (const std::string& failure : notAsExpected) fail(currentLine, failure);
     } else if (what == "file") {
       if (!needs(2, "expect file PATH \"BYTES\"")) return;
       std::optional<std::string> bytes = readFile(w[2]);
@@ -556,9 +592,22 @@ struct Player {
       if (errorLines != n) fail(currentLine, "expected " + w[2] + " error lines, found " + std::to_string(errorLines));
       errorLines = 0;
     } else {
-      mistake = "unknown expectation \"" + what + "\": worn, bare, file, text, missing, errors, open-files, whole-error-lines";
+      std::string known;
+      if (world)
+        for (const WorldExpectation& e : world->expectations) known += std::string(e.name) + ", ";
+      mistake = "unknown expectation \"" + what + "\": " + known + "file, text, missing, errors, open-files, whole-error-lines";
     }
   }
+  // The world the scenario plays in (none: null), and the file whose changes the trace shows.
+  const World* world = nullptr;
+  const char* followed = nullptr;
+  const WorldExpectation* worldExpectation(const std::string& name) const {
+    if (world)
+      for (const WorldExpectation& e : world->expectations)
+        if (name == e.name) return &e;
+    return nullptr;
+  }
+
   int currentLine = 0;
   long long killAt = 0;  // file calls until the process ends, 0: never
   std::uint64_t activitySeen = ~0ull;  // the file activity at the last look at the files
@@ -573,7 +622,7 @@ struct Player {
   // the frame's lines, and only says why the run ends, cleans up and ends it.
   std::function<void()> removeFolders{};
   static void watch(void* self) {
-    Player& player = *static_cast<Player*>(self);
+    ScenarioPlayer& player = *static_cast<ScenarioPlayer*>(self);
     std::lock_guard<Lock> guard(player.watchLock);
     Game* g = player.watchedGame.load();
     if (g == nullptr) return;
@@ -591,6 +640,38 @@ struct Player {
     std::_Exit(3);
   }
 };
+
+const StepForm stepForms[] = {
+    {"write", 2, 2, "write PATH \"TEXT\"", false, false, &ScenarioPlayer::stepWrite},
+    {"delete", 1, 1, "delete PATH", false, false, &ScenarioPlayer::stepDelete},
+    {"readonly", 1, 1, "readonly PATH", false, false, &ScenarioPlayer::stepReadonly},
+    {"writable", 1, 1, "writable PATH", false, false, &ScenarioPlayer::stepReadonly},
+    {"load", 0, 0, "load", false, false, &ScenarioPlayer::stepLoad},
+    {"unload", 0, 0, "unload", true, true, &ScenarioPlayer::stepUnload},
+    {"restart", 0, 0, "restart", true, true, &ScenarioPlayer::stepRestart},
+    {"frames", 1, 1, "frames N", true, false, &ScenarioPlayer::stepFrames},
+    {"ms", 1, 1, "ms N", false, false, &ScenarioPlayer::stepMs},
+    {"clock", 1, 1, "clock N", false, false, &ScenarioPlayer::stepClock},
+    {"clock-step", 1, 1, "clock-step N", false, false, &ScenarioPlayer::stepClock},
+    {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true, false, &ScenarioPlayer::stepRelease},
+    {"press", 1, 1, "press KEY (a virtual-key code)", true, false, &ScenarioPlayer::stepRelease},
+    {"echo", 0, 1000, "echo TEXT", false, false, &ScenarioPlayer::stepEcho},
+    {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false, false, &ScenarioPlayer::stepHold},
+    {"unhold", 1, 1, "unhold PATH", false, false, &ScenarioPlayer::stepUnhold},
+    {"fault", 1, 2, "fault CALL [N]", false, false, &ScenarioPlayer::stepFault},
+    {"vanish", 1, 2, "vanish CALL [N]", false, false, &ScenarioPlayer::stepFault},
+    {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false, false, &ScenarioPlayer::stepKillAt},
+    {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", false, false, &ScenarioPlayer::stepPool},
+    {"global", 3, 3, "global N int VALUE", false, false, &ScenarioPlayer::stepGlobal},
+    {"game-version", 1, 1, "game-version N", false, false, &ScenarioPlayer::stepGameVersion},
+    {"rename", 2, 2, "rename FROM TO", false, false, &ScenarioPlayer::stepRename},
+    {"toggle-forever", 1, 1, "toggle-forever KEY", true, false, &ScenarioPlayer::stepToggleForever},
+    {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false, false, &ScenarioPlayer::stepAnswer},
+    {"watch", 1, 1, "watch PATH", false, false, &ScenarioPlayer::stepWatch},
+    {"expect", 1, 1000, "expect WHAT ...", false, false, &ScenarioPlayer::stepExpect},
+};
+
+std::span<const StepForm> genericSteps() { return stepForms; }
 
 // A new folder of the system's temporary folder, named after `what`.
 std::string freshFolder(const char* what) {
@@ -610,7 +691,7 @@ namespace {
 
 // What a scenario leaves however it ends, a breach included: no fault hook, no file held, the
 // error capture stopped, the working folder given back, and its temporary folders removed.
-void removeTemporaries(Player& player, const fs::path& saved, const std::string& folder,
+void removeTemporaries(ScenarioPlayer& player, const fs::path& saved, const std::string& folder,
                        const std::string& errorFolder) {
   const ScenarioOptions& options = player.options;
   player.faultHook.reset();
@@ -620,14 +701,14 @@ void removeTemporaries(Player& player, const fs::path& saved, const std::string&
   std::error_code ignored;
   fs::remove_all(errorFolder, ignored);
   if (!options.keepGameFolder && options.gameFolder.empty() && !options.loadedByTheGame) {
-    setUnwritable((fs::path(folder) / stateFile).string(), false);
+    if (player.followed) setUnwritable((fs::path(folder) / player.followed).string(), false);
     fs::remove_all(folder, ignored);
   }
 }
 
 // Ends a scenario that played to its end or to a mistake: the plug-in unloaded, the game
 // gone, the temporaries removed, the verdict and any load error said.
-void finishScenario(Player& player, int status, const fs::path& saved, const std::string& folder,
+void finishScenario(ScenarioPlayer& player, int status, const fs::path& saved, const std::string& folder,
                     const std::string& errorFolder) {
   const ScenarioOptions& options = player.options;
   player.unload();
@@ -672,13 +753,22 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   const std::string folder = inGame                       ? saved.string()
                              : options.gameFolder.empty() ? freshFolder("game")
                                                           : options.gameFolder;
+  // The world: as --world names it, else the one of the plug-in the runner loads, or in the
+  // game the one whose plug-in the game's loader finds in its folder.
+  const World* world = options.world == "none" ? nullptr
+                       : !options.world.empty() ? worldNamed(options.world)
+                       : inGame                 ? worldInstalledIn(options.installFolder.empty() ? folder : options.installFolder)
+                                                : worldOfPlugin(options.pluginPath);
+  useWorld(world);
   if (!inGame) {
     fs::create_directories(folder);
     fs::current_path(folder);
-    fs::create_directories("Quorvantellisade");
+    // A fresh game folder holds what the world's plug-in installs, and nothing else.
+    if (world)
+      for (const char* installed : world->installFolders) fs::create_directories(installed);
   }
 
-  Player player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, {}, {}, 0};
+  ScenarioPlayer player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, {}, {}, 0};
   // The error lines are caught outside the game folder, so that a folder that takes no
   // writes (read-only, a full disk) loses none of them.
   const std::string errorFolder = freshFolder("errors");
@@ -695,10 +785,12 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     std::fprintf(stderr, "%s\n", message.c_str());
     std::_Exit(3);
   });
+  player.world = world;
+  player.followed = world ? world->followedFile : nullptr;
   player.newGame();
   player.installFaults();
-  Background* watchdog = startBackground(&Player::watch, &player, 100);
-  player.lastState = readFile(stateFile);
+  Background* watchdog = startBackground(&ScenarioPlayer::watch, &player, 100);
+  if (player.followed) player.lastState = readFile(player.followed);
   player.scenarioName = scenarioPath;
   player.say("# scenario " + fs::path(scenarioPath).filename().string());
   if (inGame)
@@ -747,8 +839,9 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
 namespace {
 
 constexpr const char* runnerUsage =
-    "usage: %s [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] [--natives FILE]...\n"
-    "       [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N] [--strict-answers] SCENARIO...\n";
+    "usage: %s --plugin PATH [--world NAME|none] [--game-folder DIR] [--keep] [--slots] [--host]\n"
+    "       [--natives FILE]... [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N]\n"
+    "       [--strict-answers] SCENARIO...\n";
 
 // The options the runner and the stand-in game share. Returns 1 when `argv[i]` (and what it
 // takes) was one of them, 0 when it is none, -1 when it is wrong, with the reason said.
@@ -772,6 +865,14 @@ int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
     options.refuseUnknown = policy == "refuse";
   } else if (arg == "--strict-answers") {
     options.strictAnswers = true;
+  } else if (arg == "--world" && i + 1 < argc) {
+    options.world = argv[++i];
+    if (options.world != "none" && worldNamed(options.world) == nullptr) {
+      const std::string names = worldNames();
+      std::fprintf(stderr, "%s: --world takes %s%snone, not %s\n", argv[0], names.c_str(), names.empty() ? "" : " or ",
+                   options.world.c_str());
+      return -1;
+    }
   } else if ((arg == "--wait-budget-ms" || arg == "--call-budget") && i + 1 < argc) {
     char* end = nullptr;
     const unsigned long long value = std::strtoull(argv[++i], &end, 10);
@@ -789,10 +890,9 @@ int sharedOption(int argc, char** argv, int& i, ScenarioOptions& options) {
 
 }  // namespace
 
-int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
+int scenarioMain(int argc, char** argv) {
   namespace fs = std::filesystem;
   ScenarioOptions options;
-  options.pluginPath = defaultPluginPath;
   std::vector<std::string> scenarios;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -801,7 +901,13 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     } else if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
     else if (arg == "--game-folder" && i + 1 < argc) options.gameFolder = argv[++i];
     else if (arg == "--keep") options.keepGameFolder = true;
-    else if (arg == "--load-cycles" && i + 1 < argc) return measureLoadCycles(options.pluginPath, std::max(1, std::atoi(argv[++i])));
+    else if (arg == "--load-cycles" && i + 1 < argc) {
+      if (options.pluginPath.empty()) {
+        std::fprintf(stderr, "%s: --load-cycles comes after --plugin PATH\n", argv[0]);
+        return 2;
+      }
+      return measureLoadCycles(options.pluginPath, std::max(1, std::atoi(argv[++i])));
+    }
     else if (arg == "--catalogue-rows") {
       // The converter: the compiled rows for the functions named after it, from --natives.
       std::vector<std::string> names(argv + i + 1, argv + argc);
@@ -816,7 +922,10 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
     } else if (arg == "--help" || arg == "-h") {
       std::printf(runnerUsage, argv[0]);
       std::printf("  Plays each scenario file against the plug-in and prints its trace (the steps: bench/scenario.h).\n"
-                  "  --plugin PATH      the plug-in to load (default: %s)\n"
+                  "  --plugin PATH      the plug-in to load (required)\n"
+                  "  --world NAME|none  the world to play in (%s): a model of the game, with steps of\n"
+                  "                     its own, that a plug-in's tests add; by default the world of the\n"
+                  "                     plug-in loaded, if one is registered for it, else none\n"
                   "  --game-folder DIR  play in DIR instead of a fresh temporary folder\n"
                   "  --keep             keep the temporary folder\n"
                   "  --slots            add every call's 64-bit argument slots (pointers as such) and result slot\n"
@@ -835,7 +944,7 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
                   "                     instead of scenarios: print the compiled catalogue rows of those functions\n"
                   "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played (a\n"
                   "  mistake, or a plug-in that cannot be loaded), 3 the plug-in broke the host's call protocol.\n",
-                  defaultPluginPath);
+                  worldNames().empty() ? "none registered" : worldNames().c_str());
       return 0;
     } else if (arg.starts_with("--")) {
       std::fprintf(stderr, "%s: unknown option %s, or it lacks its value\n", argv[0], arg.c_str());
@@ -843,9 +952,10 @@ int scenarioMain(int argc, char** argv, const char* defaultPluginPath) {
       return 2;
     } else scenarios.push_back(arg);
   }
-  if (scenarios.empty()) {
+  if (scenarios.empty() || options.pluginPath.empty()) {
     std::fprintf(stderr, runnerUsage, argv[0]);
-    std::fprintf(stderr, "plays scenario files against the plug-in and prints their traces (see bench/scenario.h for the steps)\n");
+    std::fprintf(stderr, "%s\n", scenarios.empty() ? "plays scenario files against the plug-in and prints their traces (see bench/scenario.h for the steps)"
+                                                   : "--plugin PATH is required: the plug-in the scenarios play");
     return 2;
   }
   // The plug-in and the scenarios are named from where the runner was started, before it
@@ -868,7 +978,8 @@ namespace sim {
 int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
   ScenarioOptions options = inGame;
   std::string scenario;
-  const char* usage = "usage: %s [--slots] [--host] [--natives FILE]... [--unknown answer0|refuse] --scenario PATH\n";
+  const char* usage =
+      "usage: %s [--slots] [--host] [--natives FILE]... [--unknown answer0|refuse] [--world NAME|none] --scenario PATH\n";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
@@ -878,8 +989,9 @@ int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
       std::printf(usage, argv[0]);
       std::printf("  The stand-in game: whatever plug-ins its loader (dinput8.dll beside it) loaded at\n"
                   "  start-up play the scenario PATH (relative to the working directory, or absolute)\n"
-                  "  in the working directory; no load step is needed. --slots, --host, --natives and\n"
-                  "  --unknown as the runner's. Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
+                  "  in the working directory; no load step is needed. --slots, --host, --natives,\n"
+                  "  --unknown and --world as the runner's (the world by default: that of a plug-in in the\n"
+                  "  game's folder, scripts\\ or plugins\\). Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
                   "  could not be played, 3 a plug-in broke the host's call protocol.\n");
       return 0;
     } else {

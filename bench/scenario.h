@@ -1,6 +1,7 @@
-// Plays a scenario, a small text file of steps, against the plug-in in the simulated host and
-// prints a trace a person can read: each frame's game calls, error lines and state-file
-// changes. The same interpreter runs in the native runner and, under Wine, with the real .asi.
+// Plays a scenario, a small text file of steps, against a plug-in in the simulated host and
+// prints a trace a person can read: each frame's game calls, error lines and the changes of
+// the files it follows. The same interpreter runs in the native runner and, under Wine, with
+// the real .asi.
 //
 // One step per line; '#' starts a comment. Text arguments are in double quotes with C escapes
 // (\r \n \t \\ \" \xHH). Steps:
@@ -12,17 +13,7 @@
 //   ms N                     move the millisecond clock on by N without a frame
 //   clock N | clock-step N   set the game clock, or how far it moves each frame
 //   release KEY | press KEY  deliver a key-up or key-down message
-//   player N                 the player's character handle from now on
-//   weapon-object N | weapon-hash N   what weaponObjectAtSlot answers, what weaponAtSlot writes
-//   piece-count N|off        outfitPieceCount answers N (0 and negative included), or the truth
-//   dirty-results on|off     every result slot's high half all ones, or zero
-//   clock-per-read N         the game clock also moves on by N after every gameTimer answer
-//   wear ASSET [CATEGORY]    put a piece on the player; ASSET is a name or 0xHASH
-//   takeoff ASSET            take it off
 //   echo TEXT                print a line into the trace
-//   show                     print what the player would see: the holster pieces worn and
-//                            line 1 of the state file
-//   expect worn ASSET... | expect bare ASSET...   the player wears (does not wear) them
 //   expect file PATH "TEXT"  the file holds exactly these bytes;  expect missing PATH
 //   expect errors N          N error lines since the last expect errors (or the start)
 //   hold PATH SHARE          another program holds the file open, sharing none, read,
@@ -30,12 +21,18 @@
 //   fault CALL [N]           the Nth (1st) plug-in file call CALL from now fails: open-read,
 //                            open-update, create, read, write (half arrives), set-size,
 //                            flush, close, replace, delete
-//   vanish CALL [N]          the state file is deleted just before that call
+//   vanish CALL [N]          the file the world follows (its plug-in's state file) is deleted
+//                            just before that call
 //   rename FROM TO           another program renames a file; the trace says if it could
 //   toggle-forever KEY       release KEY every other frame until the process is killed
 //   expect open-files N      the plug-in holds N files open now
 //   expect whole-error-lines every error write so far held exactly one whole line
 //   expect text PATH "TEXT"  the file holds this text, whatever its line ends (CR LF or LF)
+//   expect call NAME(ARG...) | expect no call NAME | expect calls N NAME
+//                            the calls since the last step; * for an argument that does not matter
+//   pool KIND [HANDLE...]    the entity pool of peds, vehicles, objects or pickups
+//   global N int VALUE       a script global;  game-version N  what getGameVersion answers
+//   kill-at N                the process ends at the N-th file call from now
 //   watch PATH               the trace shows each change of the file, CR LF shown as LF
 //   answer FUNCTION [for ARG...] VALUE... [then VALUE...]...
 //                            what a game function answers instead of the model: VALUE is
@@ -43,8 +40,10 @@
 //                            out N VALUE (written through argument slot N); see
 //                            bench/scenario_answers.h
 //
-// ASSET is belt, cup, front_cup, a "quoted asset name" or a 0x hash. Numbers are decimal or
-// 0x hex. A step that cannot be played as written stops the scenario with its line number.
+// Numbers are decimal or 0x hex. A step that cannot be played as written stops the scenario
+// with its line number. A world (bench/world.h) adds steps and expectations of its own: the
+// holster world's (tests/holster_world/) set the player, the weapon and the outfit, wear and
+// take off pieces, `show` what the player sees and `expect worn` or `expect bare` pieces.
 #pragma once
 
 #include <cstdio>
@@ -69,6 +68,10 @@ struct ScenarioOptions {
   std::uint64_t callBudget = 100000;
   bool strictAnswers = false;  // an answer that never matched a call fails the run
   std::vector<std::string> natives;  // the database files read into the catalogue
+  // The world to play in: a registered world's name, "none", or empty for the world of the
+  // plug-in loaded (in the stand-in game: of a plug-in in `installFolder`, the game's own).
+  std::string world;
+  std::string installFolder;
   // Played in a game whose loader has loaded the plug-ins already: `load` is a no-op (and
   // `unload` and `restart` are refused), the scenario plays in the working directory, and
   // this is called once the game exists with what the plug-ins registered before it; the
@@ -89,7 +92,7 @@ int measureLoadCycles(const std::string& pluginPath, int cycles);
 int gameMain(int argc, char** argv, const ScenarioOptions& inGame);
 
 // The runner's command line, the same in both builds:
-//   quorvantellisade-sim [--plugin PATH] [--game-folder DIR] [--keep] [--slots] [--host] SCENARIO...
-int scenarioMain(int argc, char** argv, const char* defaultPluginPath);
+//   quorvantellisade-sim --plugin PATH [--world NAME|none] [--game-folder DIR] [--keep] ... SCENARIO...
+int scenarioMain(int argc, char** argv);
 
 }  // namespace sim

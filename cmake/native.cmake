@@ -19,6 +19,11 @@ target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quorvantellisade_sim PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(quorvantellisade_sim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+# The holster plug-in's world, in every program that plays its scenarios or checks its model.
+add_library(quorvantellisade_holster_world OBJECT ${HOLSTER_WORLD_SOURCES})
+target_include_directories(quorvantellisade_holster_world PUBLIC ${PROJECT_SOURCE_DIR})
+set_target_properties(quorvantellisade_holster_world PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 # The plug-in's code, compiled once, position-independent: the unit tests link it as a static
 # library, and the shared object the simulated host loads is built from the same objects.
 add_library(quorvantellisade_objects OBJECT ${PLUGIN_SOURCES})
@@ -39,11 +44,17 @@ target_link_options(quorvantellisade_plugin PRIVATE
   -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/native_exports.map)
 set_target_properties(quorvantellisade_plugin PROPERTIES PREFIX "" OUTPUT_NAME Quorvantellisade)
 
-# quorvantellisade_test(name sources... [LIBS libs...] [PLUGIN]): one GoogleTest program.
+# quorvantellisade_test(name sources... [LIBS libs...] [PLUGIN] [NO_GAME]): one GoogleTest program.
 # PLUGIN marks a program that loads the plug-in's shared object.
 function(quorvantellisade_test name)
-  cmake_parse_arguments(T "PLUGIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "PLUGIN;NO_GAME" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  # The unit tests check the plug-in against the holster world, in use from their start; NO_GAME
+  # marks one that brings a game of its own.
+  if(NOT T_NO_GAME)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:quorvantellisade_holster_world>
+      ${PROJECT_SOURCE_DIR}/tests/unit/holster_world_in_use.cpp)
+  endif()
   if(T_PLUGIN)
     # Every host function and Windows stand-in must be in the program for the plug-in to bind.
     set(sim_library "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvantellisade_sim>")
@@ -62,11 +73,9 @@ endfunction()
 include(GoogleTest)
 
 # The scenario runner: plays scenario files against the plug-in and prints the trace.
-add_executable(quorvantellisade-sim bench/runner_main.cpp)
+add_executable(quorvantellisade-sim bench/runner_main.cpp $<TARGET_OBJECTS:quorvantellisade_holster_world>)
 target_link_libraries(quorvantellisade-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvantellisade_sim>")
 set_target_properties(quorvantellisade-sim PROPERTIES ENABLE_EXPORTS ON)
-target_compile_definitions(quorvantellisade-sim PRIVATE
-  DEFAULT_PLUGIN_PATH="$<TARGET_FILE:quorvantellisade_plugin>")
 add_dependencies(quorvantellisade-sim quorvantellisade_plugin)
 
 add_subdirectory(tests)
@@ -84,7 +93,7 @@ foreach(scenario ${sample_scenarios})
   get_filename_component(name ${scenario} NAME_WE)
   add_test(NAME sample_${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
     $<TARGET_FILE:quorvantellisade-sim> ${scenario} ${PROJECT_SOURCE_DIR}/sample/golden/${name}.trace
-    --plugin $<TARGET_FILE:PositionLog>)
+    --plugin $<TARGET_FILE:PositionLog> --world holster)
 endforeach()
 
 # Plug-ins for the runner's own tests: one importing a host function nobody serves (a load
@@ -124,4 +133,4 @@ add_test(NAME no_unregister COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_sc
 # A plug-in with its own declarations of the host functions, in Windows' spellings.
 add_test(NAME own_declarations COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
   $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.scn
-  ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.trace --plugin $<TARGET_FILE:OwnDeclarations>)
+  ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.trace --plugin $<TARGET_FILE:OwnDeclarations> --world holster)

@@ -4,6 +4,7 @@
 # beside it. Run under Wine by the scenario suite.
 add_library(ScriptHookRDR2 SHARED
   ${SIM_SOURCES}
+  ${HOLSTER_WORLD_SOURCES}
   bench/coroutine_fiber.cpp
   bench/scenario_export.cpp
   bench/host_platform_win32.cpp
@@ -90,7 +91,7 @@ target_link_libraries(Unserved PRIVATE ${SCRIPT_HOOK_IMPLIB} ${UNSERVED_IMPLIB})
 target_link_options(Unserved PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 set_target_properties(Unserved PROPERTIES PREFIX "" SUFFIX ".asi")
 # GCC 12 misreads string concatenations there as overlapping copies (a known false -Wrestrict).
-set_source_files_properties(bench/scenario_answers.cpp bench/scenario_outfit.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+set_source_files_properties(bench/scenario_answers.cpp tests/holster_world/holster_steps.cpp PROPERTIES COMPILE_OPTIONS -Wno-restrict)
 
 # The second sample as mod authors ship theirs: BountyBoard.asi, importing host functions
 # beyond the eight (an additional thread, the ped pool, a global) by their decorated names.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Plays one scenario with the native runner and compares its trace with the golden one;
 # prints a unified diff when they differ. CTest runs it once per scenario. Any further
-# arguments go to the runner (--plugin PATH for another plug-in).
+# arguments go to the runner (--plugin PATH, the plug-in to play; --world NAME).
 #   tests/shipped/check_scenario.sh RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
-check_usage "usage: $0 RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]" 3 9 "--plugin --natives --wait-budget-ms --call-budget" "$@"
+check_usage "usage: $0 RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]" 3 9 "--plugin --natives --wait-budget-ms --call-budget --world" "$@"
 trace=$(mktemp "${TMPDIR:-/tmp}"/quorvantellisade-trace-XXXXXX)
 trap 'rm -f "$trace"' EXIT
 status=0

@@ -6,7 +6,7 @@
 #   tests/shipped/error_writes.sh RUNNER SCENARIO...
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
-check_usage "usage: $0 RUNNER SCENARIO..." 2 99 "" "$@"
+check_usage "usage: $0 RUNNER [--plugin PATH] SCENARIO..." 2 99 "--plugin" "$@"
 [ $# -ge 2 ] || { echo "usage: $0 RUNNER SCENARIO..." >&2; exit 2; }
 runner=$1
 shift

@@ -23,7 +23,7 @@ check() {  # what, then the runner's output line
     failed=$((failed + 1))
   fi
 }
-check "the native plug-in" "$("$root/build/native/quorvantellisade-sim" --load-cycles 50 2>&1 || true)"
+check "the native plug-in" "$("$root/build/native/quorvantellisade-sim" --plugin "$root/build/native/Quorvantellisade.so" --load-cycles 50 2>&1 || true)"
 check "the real .asi under Wine" "$(run_under_wine "$root/build/windows/quorvantellisade-sim.exe" \
   --plugin "$(winepath_of "$root/build/windows/Quorvantellisade.asi")" --load-cycles 50 || true)"
 echo "reload memory: $passed passed, $failed failed"

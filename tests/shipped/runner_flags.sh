@@ -10,8 +10,9 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER SCENARIO_DIR" 2 2 "" "$@"
 [ $# -eq 2 ] || { echo "usage: $0 RUNNER SCENARIO_DIR" >&2; exit 2; }
-trace=$("$1" --slots --host "$2/toggle_cycle.scn")
-plain=$("$1" "$2/toggle_cycle.scn")
+ours=$(dirname "$1")/Quorvantellisade.so
+trace=$("$1" --plugin "$ours" --slots --host "$2/toggle_cycle.scn")
+plain=$("$1" --plugin "$ours" "$2/toggle_cycle.scn")
 status=0
 for line in '    slots 00000000FFFFFFFF 000000009B2C8B89 0000000000000001, result ' \
             '  host: scriptWait(1000)' '  host: DllMain reason 1' '  host: scriptRegister' \
@@ -19,7 +20,7 @@ for line in '    slots 00000000FFFFFFFF 000000009B2C8B89 0000000000000001, resul
   grep -qF -- "$line" <<<"$trace" || { echo "--slots --host: no line \"$line\""; status=1; }
 done
 if grep -qE '^    slots |^  host: ' <<<"$plain"; then echo "the plain trace shows slots or host events"; status=1; fi
-again=$("$1" --slots --host "$2/toggle_cycle.scn")
+again=$("$1" --plugin "$ours" --slots --host "$2/toggle_cycle.scn")
 [ "$trace" = "$again" ] || { echo "--slots: two runs of one scenario differ"; status=1; }
 grep -qF -- ' pointer' <<<"$trace" || { echo "--slots: no pointer slot shown as such"; status=1; }
 
@@ -49,7 +50,7 @@ breach=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" --unknown refuse "$un
 # A script that never waits ends the run, status 3, naming the script and its last call: by
 # the call budget, and by the wall-clock one for a script whose calls stay under its budget.
 never=$(dirname "$runner")/NeverWaits.so
-for budget in "--call-budget 1000 --wait-budget-ms 86400000|1000 game calls since it last waited, the last gameTimer" \
+for budget in "--call-budget 1000 --wait-budget-ms 86400000|1000 game calls since it last waited, the last MISC::GET_GAME_TIMER" \
   "--call-budget 1000000000000 --wait-budget-ms 300|300 ms without scriptWait"; do
   IFS='|' read -r flags said_part <<<"$budget"
   hang_status=0
@@ -62,8 +63,18 @@ left=$(ls -A "$private_tmp")
 [ -z "$left" ] || { echo "a failed load or a breach left in its temporary folder: $left"; status=1; }
 answered=$(TMPDIR=$private_tmp "$runner" --plugin "$unknown" "$unknown_scenario")
 [[ $answered == *"unknown0x0000000000001234(0x7)"*"# passed" ]] || { echo "an unknown call not answered 0: ${answered: -300}"; status=1; }
+# A game folder gets what the world of the plug-in played installs, and nothing for another
+# plug-in: the holster plug-in's folder is there for it, not for one the bench has no world of.
+for case in "$plugin|Quorvantellisade" "$unknown|"; do
+  IFS='|' read -r which made <<<"$case"
+  rm -rf "$private_tmp/folder"
+  TMPDIR=$private_tmp "$runner" --plugin "$which" --game-folder "$private_tmp/folder" "$unknown_scenario" >/dev/null
+  [ "$(ls -A "$private_tmp/folder")" = "$made" ] ||
+    { echo "the game folder for $(basename "$which") holds: $(ls -A "$private_tmp/folder")"; status=1; }
+done
+rm -rf "$private_tmp/folder"
 # The trace is flushed as it goes: a run killed in its last step keeps every step before.
-(TMPDIR=$private_tmp timeout --foreground -s KILL 2 "$runner" "$scenario_dir/../kill/toggle_forever.scn" > "$private_tmp/killed.trace") 2>/dev/null || true
+(TMPDIR=$private_tmp timeout --foreground -s KILL 2 "$runner" --plugin "$plugin" "$scenario_dir/../kill/toggle_forever.scn" > "$private_tmp/killed.trace") 2>/dev/null || true
 grep -q '^> toggle-forever' "$private_tmp/killed.trace" || { echo "a killed run lost its trace: $(head -c 200 "$private_tmp/killed.trace")"; status=1; }
 rm -rf "$private_tmp"/quorvantellisade-* "$private_tmp/killed.trace" "$unknown_scenario"  # the kill leaves its folder
 # The converter makes a compiled row from a database file.

@@ -32,7 +32,7 @@ play_samples() {  # plug-in scenario-folder golden-folder [runner-option...]
     fi
   done
 }
-play_samples PositionLog.asi "$root/sample/scenarios" "$root/sample/golden"
+play_samples PositionLog.asi "$root/sample/scenarios" "$root/sample/golden" --world holster
 
 # The second sample, BountyBoard.asi: the host functions beyond the eight, a variadic call
 # and two text arguments.

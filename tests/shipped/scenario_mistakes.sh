@@ -7,6 +7,7 @@ source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0 RUNNER" 1 1 "" "$@"
 [ $# -eq 1 ] || { echo "usage: $0 RUNNER" >&2; exit 2; }
 runner=$1
+plugin=$(dirname "$runner")/Quorvantellisade.so
 work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-mistakes-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,7 +16,7 @@ check() {  # STEPS (one line, after a load) EXPECTED-MESSAGE-FRAGMENT
   cases=$((cases + 1))
   printf 'write Quorvantellisade/Quorvantellisade.dat "0\\r\\n"\nload\n%s\n' "$1" > "$work/case.scn"
   local status=0
-  "$runner" "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
+  "$runner" --plugin "$plugin" "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
   if [ "$status" -ne 2 ] || ! grep -qF "FAILED at line 3: $2" "$work/out.txt"; then
     echo "not refused as expected: $1 (exit $status)"
     grep FAILED "$work/out.txt" || tail -2 "$work/out.txt"
@@ -45,13 +46,28 @@ check 'expect file x' 'expect file takes 2 word(s)'
 cases=$((cases + 1))
 printf 'frames 3\n' > "$work/case.scn"
 status=0
-"$runner" "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
+"$runner" --plugin "$plugin" "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
 if [ "$status" -ne 2 ] || ! grep -qF "FAILED at line 1: frames needs a loaded plug-in" "$work/out.txt"; then
   echo "frames before load was not refused"; failures=$((failures + 1))
 fi
+# No plug-in named: the runner plays none of its own choosing.
+cases=$((cases + 1))
+status=0; "$runner" "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
+{ [ "$status" -eq 2 ] && grep -qF -- "--plugin PATH is required" "$work/out.txt"; } || { echo "no --plugin: exit $status"; failures=$((failures + 1)); }
+# A world that is not registered is named, with the ones that are.
+cases=$((cases + 1))
+status=0; "$runner" --plugin "$plugin" --world holstr "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
+{ [ "$status" -eq 2 ] && grep -qF -- "--world takes holster or none, not holstr" "$work/out.txt"; } || { echo "--world holstr: exit $status"; failures=$((failures + 1)); }
+# A world's steps are its own: without the world, a step of it is unknown.
+cases=$((cases + 1))
+printf 'load
+wear belt
+' > "$work/case.scn"
+status=0; "$runner" --plugin "$plugin" --world none "$work/case.scn" > "$work/out.txt" 2>&1 || status=$?
+{ [ "$status" -eq 2 ] && grep -qF 'FAILED at line 2: unknown step "wear"' "$work/out.txt"; } || { echo "wear without the world: exit $status"; failures=$((failures + 1)); }
 # No scenario at all: a usage message and status 2; --help: usage and status 0.
 cases=$((cases + 2))
-status=0; "$runner" > "$work/out.txt" 2>&1 || status=$?
+status=0; "$runner" --plugin "$plugin" > "$work/out.txt" 2>&1 || status=$?
 { [ "$status" -eq 2 ] && grep -q usage "$work/out.txt"; } || { echo "no scenario: exit $status"; failures=$((failures + 1)); }
 status=0; "$runner" --help > "$work/out.txt" 2>&1 || status=$?
 { [ "$status" -eq 0 ] && grep -q usage "$work/out.txt"; } || { echo "--help: exit $status"; failures=$((failures + 1)); }

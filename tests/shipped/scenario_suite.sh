@@ -29,7 +29,7 @@ scenarios=("$root"/tests/scenarios/*.scn)
 
 status=0
 for s in "${scenarios[@]}"; do
-  "$native_runner" "$s" > "$out/native/$(basename "$s" .scn).trace" || true
+  "$native_runner" --plugin "$root/build/native/Quorvantellisade.so" "$s" > "$out/native/$(basename "$s" .scn).trace" || true
 done
 wine_args=()
 for s in "${scenarios[@]}"; do wine_args+=("$(winepath_of "$s")"); done

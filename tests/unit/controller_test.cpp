@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/jenkins_hash.h"
+#include "tests/holster_world/holster_world.h"
 #include "tests/unit/call_text.h"
 #include "tests/unit/plugin_fixture.h"
 
@@ -14,8 +15,8 @@ const std::uint32_t frontCup = sim::jenkinsHash("player_zero_holster_front_cup_0
 
 struct Controller : test::PluginRun {
   bool wearsWholeSet() {
-    return sim::wears(g().player, 0x527BDCF0) && sim::wears(g().player, 0x2A7EF979) &&
-           sim::wears(g().player, frontCup);
+    return sim::wears(sim::holsterModel(g()).player, 0x527BDCF0) && sim::wears(sim::holsterModel(g()).player, 0x2A7EF979) &&
+           sim::wears(sim::holsterModel(g()).player, frontCup);
   }
   bool upkeepRan(std::size_t since) {
     for (const sim::GameCall& c : sim::callsSince(since))
@@ -114,7 +115,7 @@ TEST_F(Controller, ReleaseWhileUnequippedPutsTheSetOnAndWritesOne) {
   EXPECT_EQ(names[12], "weaponObjectAtSlot");
   EXPECT_EQ(names[13], "attachObjectToCharacter");
   EXPECT_TRUE(wearsWholeSet());
-  EXPECT_EQ(g().refreshes[g().player], 1);
+  EXPECT_EQ(sim::holsterModel(g()).refreshes[sim::holsterModel(g()).player], 1);
 }
 
 TEST_F(Controller, ReleaseWhileEquippedWritesZeroFirstThenTakesTheSetOff) {
@@ -127,7 +128,7 @@ TEST_F(Controller, ReleaseWhileEquippedWritesZeroFirstThenTakesTheSetOff) {
   releaseAndRunFrame(defaultKey);
   using test::h;
   using test::hashed;
-  const std::string p = std::to_string(g().player);
+  const std::string p = std::to_string(sim::holsterModel(g()).player);
   EXPECT_EQ(test::describedSince(m),
             (std::vector<std::string>{
                 "playerCharacter() -> " + p,
@@ -137,7 +138,7 @@ TEST_F(Controller, ReleaseWhileEquippedWritesZeroFirstThenTakesTheSetOff) {
                 "refreshCharacterLook(" + p + ", 1, 1, 1, 1, 1)"}));
   // Line 1 already holds 0 when the first of the seven calls is made.
   EXPECT_EQ(fileAtCall.at(1), "0\r\n");
-  EXPECT_TRUE(sim::worn(g().player).empty());
+  EXPECT_TRUE(sim::worn(sim::holsterModel(g()).player).empty());
   // No upkeep in that pass or any pass after it.
   m = mark();
   sim::runFrames(5);
@@ -178,11 +179,11 @@ TEST_F(Controller, OneToggleAFrameAndNoneForAHeldKeyOrALateRelease) {
 TEST_F(Controller, RememberedEquipPutsNothingOnAtStartUpAndTheFirstAuditDoes) {
   startWithState("1\r\n");
   // The first pass ran in the frame start-up ended in, with no time for an audit.
-  EXPECT_TRUE(sim::worn(g().player).empty());
-  EXPECT_EQ(g().refreshes[g().player], 0);
+  EXPECT_TRUE(sim::worn(sim::holsterModel(g()).player).empty());
+  EXPECT_EQ(sim::holsterModel(g()).refreshes[sim::holsterModel(g()).player], 0);
   sim::runFrames(1);
   EXPECT_TRUE(wearsWholeSet());
-  EXPECT_EQ(g().refreshes[g().player], 1);
+  EXPECT_EQ(sim::holsterModel(g()).refreshes[sim::holsterModel(g()).player], 1);
 }
 
 TEST_F(Controller, ReleaseInTheFirstPassUnequipsByTheRememberedStateAlone) {
@@ -223,7 +224,7 @@ TEST_F(Controller, UnwritableStateFileStillTogglesAndARestartBringsBackTheOldSta
   m = mark();
   sim::runFrames(3);
   EXPECT_FALSE(upkeepRan(m));
-  EXPECT_TRUE(sim::worn(g().player).empty());
+  EXPECT_TRUE(sim::worn(sim::holsterModel(g()).player).empty());
 }
 
 TEST_F(Controller, EquipSurvivesARestart) {
@@ -231,7 +232,7 @@ TEST_F(Controller, EquipSurvivesARestart) {
   releaseAndRunFrame(defaultKey);
   EXPECT_EQ(stateFile(), "1\r\n");
   restart();
-  EXPECT_TRUE(sim::worn(g().player).empty());  // the new game starts with nothing on
+  EXPECT_TRUE(sim::worn(sim::holsterModel(g()).player).empty());  // the new game starts with nothing on
   ASSERT_GT(runUntilFirstPass(), 0);
   sim::runFrames(1);
   EXPECT_TRUE(wearsWholeSet());
@@ -240,9 +241,9 @@ TEST_F(Controller, EquipSurvivesARestart) {
 TEST_F(Controller, ANewPlayerHandleIsActedOnFromTheNextPass) {
   startWithState("1\r\n");
   sim::runFrames(1);
-  g().player = 55;
+  sim::holsterModel(g()).player = 55;
   sim::runFrames(2);
-  EXPECT_EQ(g().attachments.back().character, 55);
+  EXPECT_EQ(sim::holsterModel(g()).attachments.back().character, 55);
   EXPECT_TRUE(wearsWholeSet());
 }
 

@@ -6,6 +6,7 @@
 
 #include "plugin/game/game_functions.h"
 #include "bench/game.h"
+#include "tests/holster_world/holster_world.h"
 #include "bench/jenkins_hash.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(PackArgument, FillsTheLowHalfAndNeverSignExtends) {
 TEST(GameCall, CallsWithoutArgumentsPushNothing) {
   sim::ScopedGame game;
   game->gameClock = 1234;
-  game->player = 77;
+  sim::holsterModel(*game).player = 77;
   EXPECT_EQ(gameTimer(), 1234);
   EXPECT_EQ(playerCharacter(), 77);
   const std::vector<sim::HostEvent> events = nativeEventsSince(0);
@@ -108,8 +109,8 @@ TEST(GameCall, NestedCallsCompleteBeforeTheOuterCallBegins) {
 TEST(GameCall, OnlyTheLowHalfOfTheResultSlotIsRead) {
   sim::ScopedGame game;
   game->resultHighHalf = 0xFFFFFFFF00000000;
-  game->pieceCountOverridden = true;
-  game->pieceCountOverride = 5;
+  sim::holsterModel(*game).pieceCountOverridden = true;
+  sim::holsterModel(*game).pieceCountOverride = 5;
   EXPECT_EQ(outfitPieceCount(1), 5);
   EXPECT_EQ(game->calls[0].result, 0xFFFFFFFF00000005u);
 }
@@ -121,7 +122,7 @@ TEST(GameCall, OutputIntegersAreExactlyThirtyTwoBitsEach) {
   std::int32_t block[9];
   std::memset(block, 0x5A, sizeof block);
   outfitPieceAssets(1, 0, &block[1], &block[3], &block[5], &block[7]);
-  game->weaponHash = -123;
+  sim::holsterModel(*game).weaponHash = -123;
   weaponAtSlot(1, &block[8], 0, 3, 1);
   const std::int32_t guard = 0x5A5A5A5A;
   EXPECT_EQ(block[0], guard);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/holster_world/holster_world.h"
 #include "tests/unit/call_text.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(ApplyHolsterPiece, EachPieceIsItsHashRequestsThenOneApply) {
     applyHolsterPiece(7, c.piece);
     EXPECT_EQ(test::pieceRequestsSorted(test::describedSince(c.calls.size())),
               test::pieceRequestsSorted(c.calls));
-    EXPECT_EQ(game->refreshes[7], 0);
+    EXPECT_EQ(sim::holsterModel(*game).refreshes[7], 0);
   }
 }
 
@@ -67,7 +68,7 @@ TEST(RemoveHolsterCategories, RemovesAllThreeInOrderWhateverIsWorn) {
                 hashed("gunbelts"), "removeOutfitCategory(3, " + h("gunbelts") + ", 1)",
                 hashed("holsters_right"), "removeOutfitCategory(3, " + h("holsters_right") + ", 1)",
                 hashed("holsters_left"), "removeOutfitCategory(3, " + h("holsters_left") + ", 1)"}));
-  EXPECT_EQ(game->refreshes[3], 0);
+  EXPECT_EQ(sim::holsterModel(*game).refreshes[3], 0);
 }
 
 TEST(HolsterSet, ABatchOfChangesThenOneRefreshLeavesTheSetWorn) {
@@ -88,7 +89,7 @@ TEST(HolsterSet, ABatchOfChangesThenOneRefreshLeavesTheSetWorn) {
   EXPECT_EQ(test::describedSince(game->calls.size() - 1),
             std::vector<std::string>{"refreshCharacterLook(1, 1, 1, 1, 1, 1)"});
   EXPECT_EQ(game->calls.size(), 11u);
-  EXPECT_EQ(game->refreshes[1], 1);
+  EXPECT_EQ(sim::holsterModel(*game).refreshes[1], 1);
   EXPECT_TRUE(sim::wears(1, 0x527BDCF0));
   EXPECT_TRUE(sim::wears(1, 0x2A7EF979));
   EXPECT_TRUE(sim::wears(1, sim::jenkinsHash(frontCup)));

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "plugin/holster/holster_pieces.h"
+#include "tests/holster_world/holster_world.h"
 #include "tests/unit/call_text.h"
 
 namespace {
@@ -65,12 +66,12 @@ TEST_F(Upkeep, ReattachesTheSidearmWithItsFixedPlacementAndNoAuditWhenNoneIsDue)
 }
 
 TEST_F(Upkeep, AttachesObjectZeroAsItComes) {
-  game->weaponObject = 0;
+  sim::holsterModel(*game).weaponObject = 0;
   game->gameClock = 0;
   holsterUpkeep(state);
-  ASSERT_EQ(game->attachments.size(), 1u);
-  EXPECT_EQ(game->attachments[0].object, 0);
-  EXPECT_EQ(game->attachments[0].bone, 61);
+  ASSERT_EQ(sim::holsterModel(*game).attachments.size(), 1u);
+  EXPECT_EQ(sim::holsterModel(*game).attachments[0].object, 0);
+  EXPECT_EQ(sim::holsterModel(*game).attachments[0].bone, 61);
 }
 
 TEST_F(Upkeep, AuditsOnlyWhenTheClockIsMoreThanSixAhead) {
@@ -107,7 +108,7 @@ TEST_F(Upkeep, AuditMakesItsCallsInOrderAndActsOnAmmoAtOnce) {
   sim::wear(player, ammo[2], "");
   sim::wear(player, hat, "hats");
   game->gameClock = 50;
-  game->weaponHash = -7;
+  sim::holsterModel(*game).weaponHash = -7;
   auditOutfit(state);
   const std::string cupAb = "player_zero_holster_cup_000_c0_000_ab";
   const std::string cupNm = "player_zero_holster_cup_000_c0_000_nm";
@@ -175,17 +176,17 @@ TEST_F(Upkeep, AuditLeavesTheWholeSetWornAndNoPistolAmmoWhateverWasWorn) {
     sim::ScopedGame fresh;
     for (std::uint32_t d : c.worn) {
       bool isAmmo = std::find(std::begin(ammo), std::end(ammo), d) != std::end(ammo);
-      fresh->outfits[player].push_back(
+      sim::holsterModel(*fresh).outfits[player].push_back(
           {d, 0, 0, 0, sim::jenkinsHash(isAmmo ? "ammo_pistols" : "elsewhere")});
     }
     auditOutfit(state);
     expectWholeSetAndNoAmmo();
-    EXPECT_EQ(fresh->refreshes[player], c.refreshes);
+    EXPECT_EQ(sim::holsterModel(*fresh).refreshes[player], c.refreshes);
   }
 }
 
 TEST_F(Upkeep, TwoAmmoPiecesAreRemovedInIndexOrderAndTheWalkKeepsItsCount) {
-  game->outfits[player] = {{ammo[0], 0, 0, 0, sim::jenkinsHash("other")},
+  sim::holsterModel(*game).outfits[player] = {{ammo[0], 0, 0, 0, sim::jenkinsHash("other")},
                            {ammo[1], 0, 0, 0, sim::jenkinsHash("other")}};
   wearWholeSet();
   // The model cannot take these two off (they are filed elsewhere), so the audit finds both.
@@ -193,15 +194,15 @@ TEST_F(Upkeep, TwoAmmoPiecesAreRemovedInIndexOrderAndTheWalkKeepsItsCount) {
   std::vector<std::string> names = sim::callNamesSince(0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "removeOutfitCategory"), 2);
   EXPECT_EQ(std::count(names.begin(), names.end(), "outfitPieceAssets"), 5);
-  EXPECT_EQ(game->refreshes[player], 2);
+  EXPECT_EQ(sim::holsterModel(*game).refreshes[player], 2);
 }
 
 TEST_F(Upkeep, CountOfZeroOrLessPutsOnTheWholeSetInOrder) {
   for (std::int32_t count : {0, -1, INT_MIN}) {
     SCOPED_TRACE(count);
     sim::ScopedGame fresh;
-    fresh->pieceCountOverridden = true;
-    fresh->pieceCountOverride = count;
+    sim::holsterModel(*fresh).pieceCountOverridden = true;
+    sim::holsterModel(*fresh).pieceCountOverride = count;
     auditOutfit(state);
     std::vector<std::string> names = sim::callNamesSince(4);
     EXPECT_EQ(names, (std::vector<std::string>{"hashName", "hashName", "applyOutfitAssets",
@@ -221,7 +222,7 @@ TEST_F(Upkeep, WholeSetWornAndNoAmmoEndsWithTheClockReadAlone) {
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[names.size() - 2], "hashName");  // the last piece's ammo test
   EXPECT_EQ(names.back(), "gameTimer");
-  EXPECT_EQ(game->refreshes[player], 0);
+  EXPECT_EQ(sim::holsterModel(*game).refreshes[player], 0);
 }
 
 TEST_F(Upkeep, AuditSetsLastAuditTimeFromAFreshClockRead) {
@@ -243,7 +244,7 @@ TEST_F(Upkeep, OnlyTheCupMissingPutsBackTheCupAlone) {
   for (const sim::GameCall& c : calls)
     if (c.name() == "applyOutfitAssets") applied.push_back(c.hash32(1));
   EXPECT_EQ(applied, std::vector<std::uint32_t>{0x2A7EF979});
-  EXPECT_EQ(game->refreshes[player], 1);
+  EXPECT_EQ(sim::holsterModel(*game).refreshes[player], 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench/jenkins_hash.h"
+#include "tests/holster_world/holster_world.h"
 #include "tests/unit/plugin_fixture.h"
 
 namespace {
@@ -53,11 +54,11 @@ struct Soak : test::PluginRun {
 
   void makeTheGameHostile() {
     sim::Game& sg = g();
-    if (pick(40) == 0) sg.player = std::array{1, 1, 0, -1, 7, INT_MIN}[pick(6)];
-    if (pick(40) == 0) sg.weaponObject = std::array{4242, 0, -1}[pick(3)];
+    if (pick(40) == 0) sim::holsterModel(sg).player = std::array{1, 1, 0, -1, 7, INT_MIN}[pick(6)];
+    if (pick(40) == 0) sim::holsterModel(sg).weaponObject = std::array{4242, 0, -1}[pick(3)];
     if (pick(30) == 0) {
-      sg.pieceCountOverridden = pick(3) == 0;
-      sg.pieceCountOverride = std::array{0, -1, -100, INT_MIN, 3, 40}[pick(6)];
+      sim::holsterModel(sg).pieceCountOverridden = pick(3) == 0;
+      sim::holsterModel(sg).pieceCountOverride = std::array{0, -1, -100, INT_MIN, 3, 40}[pick(6)];
     }
     if (pick(50) == 0) sg.resultHighHalf = pick(2) == 0 ? 0 : 0xFFFFFFFF00000000ull;
     if (pick(25) == 0) sg.gameClockStep = std::array{16, 16, 16, 3, 0, -16, 6, 7, 1000000}[pick(9)];
@@ -67,10 +68,10 @@ struct Soak : test::PluginRun {
     if (pick(10) == 0) {
       const std::uint32_t drawable = pick(2) == 0 ? 0x80000000u | static_cast<std::uint32_t>(random())
                                                   : static_cast<std::uint32_t>(random());
-      sim::wear(sg.player, drawable, "");
+      sim::wear(sim::holsterModel(sg).player, drawable, "");
     }
-    if (pick(20) == 0) sim::wear(sg.player, sim::jenkinsHash("player_zero_ammo_pistol_004"), "ammo_pistols");
-    if (pick(15) == 0 && !sim::worn(sg.player).empty()) sim::worn(sg.player).erase(sim::worn(sg.player).begin());
+    if (pick(20) == 0) sim::wear(sim::holsterModel(sg).player, sim::jenkinsHash("player_zero_ammo_pistol_004"), "ammo_pistols");
+    if (pick(15) == 0 && !sim::worn(sim::holsterModel(sg).player).empty()) sim::worn(sim::holsterModel(sg).player).erase(sim::worn(sim::holsterModel(sg).player).begin());
   }
 
   void changeTheStateFile() {
@@ -165,9 +166,9 @@ struct Soak : test::PluginRun {
     std::mt19937 underAudit(random());
     g().onCall = [&underAudit](const sim::GameCall& call) {
       if (call.name() != "outfitPieceAssets" || underAudit() % 4 != 0) return;
-      std::vector<sim::Piece>& pieces = sim::worn(sim::game().player);
+      std::vector<sim::Piece>& pieces = sim::worn(sim::holsterModel(sim::game()).player);
       if (underAudit() % 2 == 0 && !pieces.empty()) pieces.erase(pieces.begin() + underAudit() % pieces.size());
-      else sim::wear(sim::game().player, sim::jenkinsHash("player_zero_ammo_pistol_001"), "ammo_pistols");
+      else sim::wear(sim::holsterModel(sim::game()).player, sim::jenkinsHash("player_zero_ammo_pistol_001"), "ammo_pistols");
     };
     // Start-up: the clock read before the state file sets the first audit's reference.
     const std::size_t startMark = mark();

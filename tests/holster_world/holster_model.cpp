@@ -1,9 +1,10 @@
-// The simulated game: a clock, a player, worn outfits, a weapon at slot 2 and attachments,
-// enough to answer the script functions the plug-in calls.
-#include "bench/model.h"
+// The holster world's model: a clock, a player, worn outfits, a weapon at slot 2 and
+// attachments, enough to answer the script functions the plug-in calls.
+#include "tests/holster_world/holster_world.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "bench/jenkins_hash.h"
 
@@ -39,7 +40,7 @@ void write32(std::uint64_t slot, std::uint32_t value) {
   game().building.written.push_back(value);
 }
 
-void putOn(Game& g, std::int32_t character, Piece piece) {
+void putOn(HolsterModel& g, std::int32_t character, Piece piece) {
   auto found = g.categoryOfDrawable.find(piece.drawable);
   piece.category = found == g.categoryOfDrawable.end() ? 0 : found->second;
   std::vector<Piece>& pieces = g.outfits[character];
@@ -49,15 +50,22 @@ void putOn(Game& g, std::int32_t character, Piece piece) {
   pieces.push_back(piece);
 }
 
-std::int32_t pieceCount(Game& g, std::int32_t character) {
+std::int32_t pieceCount(HolsterModel& g, std::int32_t character) {
   if (g.pieceCountOverridden) return g.pieceCountOverride;
   return static_cast<std::int32_t>(g.outfits[character].size());
 }
 
 }  // namespace
 
-void fileModelCategories(Game& g) {
-  for (const Filing& f : filings) g.categoryOfDrawable[f.drawable] = jenkinsHash(f.category);
+HolsterModel& holsterModel(Game& g) {
+  if (!g.worldState) {
+    auto made = std::make_shared<HolsterModel>();
+    // The holster pieces and the pistol-ammo drawables, filed under the categories the game
+    // takes them off by. The game's own assignment is not known; this one is the model's.
+    for (const Filing& f : filings) made->categoryOfDrawable[f.drawable] = jenkinsHash(f.category);
+    g.worldState = made;
+  }
+  return *static_cast<HolsterModel*>(g.worldState.get());
 }
 
 namespace {
@@ -71,29 +79,29 @@ std::uint64_t answerGameTimer(Game& g, GameCall&) {
   return now;
 }
 
-std::uint64_t answerPlayerCharacter(Game& g, GameCall&) { return static_cast<std::uint32_t>(g.player); }
+std::uint64_t answerPlayerCharacter(Game& g, GameCall&) { return static_cast<std::uint32_t>(holsterModel(g).player); }
 
 std::uint64_t answerHashName(Game&, GameCall& call) {
   return jenkinsHash(call.nameArgument);  // the host read the name while the call was made
 }
 
 std::uint64_t answerRemoveOutfitCategory(Game& g, GameCall& call) {
-  std::erase_if(g.outfits[i32(call, 0)], [&](const Piece& p) { return p.category == u32(call, 1); });
+  std::erase_if(holsterModel(g).outfits[i32(call, 0)], [&](const Piece& p) { return p.category == u32(call, 1); });
   return 0;
 }
 
 std::uint64_t answerApplyOutfitAssets(Game& g, GameCall& call) {
-  putOn(g, i32(call, 0), Piece{u32(call, 1), u32(call, 2), u32(call, 3), u32(call, 4), 0});
+  putOn(holsterModel(g), i32(call, 0), Piece{u32(call, 1), u32(call, 2), u32(call, 3), u32(call, 4), 0});
   return 0;
 }
 
 std::uint64_t answerRefreshCharacterLook(Game& g, GameCall& call) {
-  ++g.refreshes[i32(call, 0)];
+  ++holsterModel(g).refreshes[i32(call, 0)];
   return 0;
 }
 
 std::uint64_t answerWeaponObjectAtSlot(Game& g, GameCall& call) {
-  return i32(call, 1) == 2 ? static_cast<std::uint32_t>(g.weaponObject) : 0;
+  return i32(call, 1) == 2 ? static_cast<std::uint32_t>(holsterModel(g).weaponObject) : 0;
 }
 
 std::uint64_t answerAttachObjectToCharacter(Game& g, GameCall& call) {
@@ -105,22 +113,22 @@ std::uint64_t answerAttachObjectToCharacter(Game& g, GameCall& call) {
   for (int k = 0; k < 3; ++k) a.rotation[k] = call.real(static_cast<std::size_t>(6 + k));
   for (int k = 0; k < 8; ++k) a.flags[k] = i32(call, static_cast<std::size_t>(9 + k));
   // The game keeps one attachment an object: the latest, at the back.
-  std::erase_if(g.attachments, [&](const Attachment& old) { return old.object == a.object; });
-  g.attachments.push_back(a);
+  std::erase_if(holsterModel(g).attachments, [&](const Attachment& old) { return old.object == a.object; });
+  holsterModel(g).attachments.push_back(a);
   return 0;
 }
 
 std::uint64_t answerWeaponAtSlot(Game& g, GameCall& call) {
-  write32(call.slots[1], static_cast<std::uint32_t>(g.weaponHash));
+  write32(call.slots[1], static_cast<std::uint32_t>(holsterModel(g).weaponHash));
   return 0;
 }
 
 std::uint64_t answerOutfitPieceCount(Game& g, GameCall& call) {
-  return static_cast<std::uint32_t>(pieceCount(g, i32(call, 0)));
+  return static_cast<std::uint32_t>(pieceCount(holsterModel(g), i32(call, 0)));
 }
 
 std::uint64_t answerOutfitPieceAssets(Game& g, GameCall& call) {
-  const std::vector<Piece>& pieces = g.outfits[i32(call, 0)];
+  const std::vector<Piece>& pieces = holsterModel(g).outfits[i32(call, 0)];
   Piece p;
   const std::int32_t index = i32(call, 1);
   if (index >= 0 && static_cast<std::size_t>(index) < pieces.size()) p = pieces[static_cast<std::size_t>(index)];
@@ -131,23 +139,16 @@ std::uint64_t answerOutfitPieceAssets(Game& g, GameCall& call) {
   return 0;
 }
 
-std::uint64_t answer(Game& g, GameCall& call) {
-  // A call with another number of slots than the function takes is a breach the host has
-  // already reported; it changes nothing.
-  if (call.slots.size() != call.function->slots.size() || call.function->answer == nullptr) return 0;
-  return call.function->answer(g, call);
-}
-
-std::vector<Piece>& worn(std::int32_t character) { return game().outfits[character]; }
+std::vector<Piece>& worn(std::int32_t character) { return holsterModel(game()).outfits[character]; }
 
 void wear(std::int32_t character, std::uint32_t drawable, std::string_view category) {
-  Game& g = game();
+  HolsterModel& g = holsterModel(game());
   if (!category.empty()) g.categoryOfDrawable[drawable] = jenkinsHash(category);
   putOn(g, character, Piece{drawable, 0x11111111, 0x22222222, 0x33333333, 0});
 }
 
 bool wears(std::int32_t character, std::uint32_t drawable) {
-  const std::vector<Piece>& pieces = game().outfits[character];
+  const std::vector<Piece>& pieces = holsterModel(game()).outfits[character];
   return std::any_of(pieces.begin(), pieces.end(),
                      [&](const Piece& p) { return p.drawable == drawable; });
 }
