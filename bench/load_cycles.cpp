@@ -10,14 +10,17 @@
 #include "bench/host_platform.h"
 #include "bench/plugin_loader.h"
 #include "bench/scenario.h"
+#include "bench/world.h"
 
 namespace sim {
 
 int measureLoadCycles(const std::string& pluginPath, int cycles) {
   namespace fs = std::filesystem;
   const fs::path saved = fs::current_path();
-  const fs::path folder = fs::temp_directory_path() / ("quorvantellisade-cycles-" + std::to_string(std::rand()));
-  fs::create_directories(folder / "Quorvantellisade");
+  const fs::path folder = fs::temp_directory_path() / ("bench-cycles-" + std::to_string(std::rand()));
+  fs::create_directories(folder);
+  if (const World* world = worldOfPlugin(pluginPath))
+    for (const char* installed : world->installFolders) fs::create_directories(folder / installed);
   fs::current_path(folder);
   {
     ScopedGame game;

@@ -678,7 +678,7 @@ std::string freshFolder(const char* what) {
   static int counter = 0;
   fs::path base = fs::temp_directory_path();
   for (;;) {
-    fs::path candidate = base / ("quorvantellisade-" + std::string(what) + "-" +
+    fs::path candidate = base / ("bench-" + std::string(what) + "-" +
                                  std::to_string(std::rand()) + "-" + std::to_string(++counter));
     std::error_code error;
     if (fs::create_directory(candidate, error)) return candidate.string();

@@ -170,7 +170,7 @@ if sys.argv[1:] == ["--patterns"]:
     sys.exit(1 if stale else 0)
 only = sys.argv[1:]
 # A test that a planted fault makes crash or hang leaves its temporary files; those are removed.
-left_before = set(glob.glob("/tmp/quorvantellisade-*"))
+left_before = set(glob.glob("/tmp/quorvantellisade-*") + glob.glob("/tmp/bench-*"))
 missed = []
 for name, path, old, new in faults:
     if only and not any(o in name for o in only): continue
@@ -188,7 +188,7 @@ for name, path, old, new in faults:
         if not failed: missed.append(name)
     finally:
         open(path, 'w').write(src)
-        for left in set(glob.glob("/tmp/quorvantellisade-*")) - left_before:
+        for left in set(glob.glob("/tmp/quorvantellisade-*") + glob.glob("/tmp/bench-*")) - left_before:
             if os.path.isdir(left): shutil.rmtree(left, ignore_errors=True)
             else: os.remove(left)
 subprocess.run("cmake --build --preset native", shell=True, capture_output=True)

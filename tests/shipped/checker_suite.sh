@@ -138,17 +138,41 @@ for entry in "${cases[@]}"; do
 done
 wait
 
+# A case's golden output is kept whole (CASE.txt), or, where the case is the complete install
+# with something changed, as the lines in which it differs from complete.txt (CASE.diff, one
+# line of context): whichever is shorter. Either way the whole output is compared.
+expected_of() {  # NAME: the whole golden output of the case
+  if [ -f "$golden/$1.diff" ]; then
+    patch -s --fuzz=0 -o - "$golden/complete.txt" "$golden/$1.diff"
+  else
+    cat "$golden/$1.txt"
+  fi
+}
 failed=0 passed=0
+if [ -n "$update" ]; then
+  cp "$work/complete.out" "$golden/complete.txt"
+  for entry in "${cases[@]}"; do
+    name=${entry%%|*}
+    [ "$name" = complete ] && continue
+    rm -f "$golden/$name.txt" "$golden/$name.diff"
+    diff -U1 --label complete.txt --label "$name.txt" "$golden/complete.txt" "$work/$name.out" > "$work/$name.diff" || true
+    if [ "$(wc -l < "$work/$name.diff")" -lt "$(wc -l < "$work/$name.out")" ]; then
+      cp "$work/$name.diff" "$golden/$name.diff"
+    else
+      cp "$work/$name.out" "$golden/$name.txt"
+    fi
+  done
+fi
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
-  if [ -n "$update" ]; then
-    cp "$work/$name.out" "$golden/$name.txt"
-  elif cmp -s "$work/$name.out" "$golden/$name.txt"; then
+  [ -n "$update" ] && continue
+  if expected_of "$name" > "$work/$name.expected" 2> "$work/$name.patch" && cmp -s "$work/$name.out" "$work/$name.expected"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
-    echo "checker, $name: differs from tests/checker/golden/$name.txt:"
-    diff "$work/$name.out" "$golden/$name.txt" || true
+    echo "checker, $name: differs from its golden output in tests/checker/golden/ (< played, > golden):"
+    cat "$work/$name.patch"
+    diff "$work/$name.out" "$work/$name.expected" || true
   fi
 done
 [ -z "$update" ] || { echo "checker: ${#cases[@]} golden files written"; exit 0; }

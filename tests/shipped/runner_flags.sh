@@ -76,7 +76,7 @@ rm -rf "$private_tmp/folder"
 # The trace is flushed as it goes: a run killed in its last step keeps every step before.
 (TMPDIR=$private_tmp timeout --foreground -s KILL 2 "$runner" --plugin "$plugin" "$scenario_dir/../kill/toggle_forever.scn" > "$private_tmp/killed.trace") 2>/dev/null || true
 grep -q '^> toggle-forever' "$private_tmp/killed.trace" || { echo "a killed run lost its trace: $(head -c 200 "$private_tmp/killed.trace")"; status=1; }
-rm -rf "$private_tmp"/quorvantellisade-* "$private_tmp/killed.trace" "$unknown_scenario"  # the kill leaves its folder
+rm -rf "$private_tmp"/bench-* "$private_tmp/killed.trace" "$unknown_scenario"  # the kill leaves its folder
 # The converter makes a compiled row from a database file.
 row=$("$runner" --natives "$scenario_dir/../fixtures/natives.json" --catalogue-rows TEST::GET_SPOT)
 [ "$row" = '    {0x1111111111111111, "TEST::GET_SPOT", "ipfhsx", '"'"'i'"'"'},' ] || { echo "the converter made: $row"; status=1; }
