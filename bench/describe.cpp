@@ -1,7 +1,7 @@
 // Readable lines for recorded game calls: the trace a person reads and tests compare.
 #include <bit>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,42 +21,61 @@ std::vector<std::string> callNamesSince(std::size_t mark) {
   return names;
 }
 
-// The shortest text, so that a value one unit in the last place off shows as another number.
-std::string exactFloat(float value) {
-  char buffer[32];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(value));
-    const bool plain = std::strchr(buffer, 'e') == nullptr || precision == 9;
-    if (plain && std::strtof(buffer, nullptr) == value) break;
-  }
-  return buffer;
+namespace {
+
+// A line is made for every game call, so its numbers are written with to_chars, which prints
+// exactly what printf would, without printf's cost.
+void appendInt(std::string& text, std::int32_t value) {
+  char buffer[16];
+  text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+// 0x, then the value in upper-case hex, padded with zeros to `digits`.
+void appendHex(std::string& text, std::uint64_t value, int digits) {
+  char buffer[24];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+  text += "0x";
+  for (int pad = digits - static_cast<int>(end - buffer); pad > 0; --pad) text += '0';
+  for (const char* c = buffer; c != end; ++c) text += static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
+}
+
+}  // namespace
+
+// The shortest text, so that a value one unit in the last place off shows as another number:
+// %.*g of the fewest digits that read back as the value, plain where that reads back too.
+std::string exactFloat(float value) {
+  char buffer[32];
+  char* end = buffer;
+  for (int precision = 1; precision <= 9; ++precision) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general,
+                        precision)
+              .ptr;
+    const bool plain = std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)) == nullptr || precision == 9;
+    float back = 0;
+    std::from_chars(buffer, end, back);
+    if (plain && back == value) break;
+  }
+  return std::string(buffer, end);
+}
 
 std::string describe(const GameCall& call) {
   std::string text(call.name());
-  if (!call.function->known) {
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(call.hash));
-    text += hex;
-  }
+  if (!call.function->known) appendHex(text, call.hash, 16);
   text += '(';
   std::string_view kinds = call.function->slots;
   std::size_t output = 0;
   const std::size_t fixed = fixedSlots(kinds);
   for (std::size_t i = 0; i < call.slots.size(); ++i) {
     if (i > 0) text += ", ";
-    char buffer[48];
     char kind = i < fixed ? kinds[i] : 'x';
     if (i >= fixed && isVariadic(kinds)) {
       // A further argument, as what it holds.
       if (auto t = call.texts.find(i); t != call.texts.end() && t->second) {
         text += '"' + *t->second + '"';
       } else if ((call.slots[i] >> 32) == 0) {
-        text += std::to_string(static_cast<std::int32_t>(call.slots[i]));
+        appendInt(text, static_cast<std::int32_t>(call.slots[i]));
       } else {
-        std::snprintf(buffer, sizeof buffer, "0x%016llX", static_cast<unsigned long long>(call.slots[i]));
-        text += buffer;
+        appendHex(text, call.slots[i], 16);
       }
       continue;
     }
@@ -64,17 +83,16 @@ std::string describe(const GameCall& call) {
                          kind == static_cast<char>(Slot::pointer);
     if (!pointer && (call.slots[i] >> 32) != 0) {
       // A 32-bit value travels with its high half 0; anything else shows whole.
-      std::snprintf(buffer, sizeof buffer, "0x%016llX", static_cast<unsigned long long>(call.slots[i]));
-      text += buffer;
+      appendHex(text, call.slots[i], 16);
       continue;
     }
     switch (static_cast<Slot>(kind)) {
       case Slot::integer:
-        std::snprintf(buffer, sizeof buffer, "%d", call.integer(i));
-        break;
+        appendInt(text, call.integer(i));
+        continue;
       case Slot::hash:
-        std::snprintf(buffer, sizeof buffer, "0x%08X", call.hash32(i));
-        break;
+        appendHex(text, call.hash32(i), 8);
+        continue;
       case Slot::real:
         text += exactFloat(call.real(i));
         continue;
@@ -88,17 +106,16 @@ std::string describe(const GameCall& call) {
         continue;
       case Slot::output:
         if (output < call.written.size()) {
-          std::snprintf(buffer, sizeof buffer, "&out=0x%08X", call.written[output++]);
-          text += buffer;
+          text += "&out=";
+          appendHex(text, call.written[output++], 8);
         } else {
           text += "&out";  // the game wrote nothing there
         }
         continue;
       default:
-        std::snprintf(buffer, sizeof buffer, "0x%llX",
-                      static_cast<unsigned long long>(call.slots[i]));
+        appendHex(text, call.slots[i], 0);
+        continue;
     }
-    text += buffer;
   }
   text += ')';
   if (!call.answered.empty()) return text + call.answered;
@@ -106,12 +123,12 @@ std::string describe(const GameCall& call) {
   const auto low = static_cast<std::uint32_t>(call.result);
   switch (call.function->result) {
     case Shown::hash:
-      std::snprintf(result, sizeof result, " -> 0x%08X", low);
-      text += result;
+      text += " -> ";
+      appendHex(text, low, 8);
       break;
     case Shown::integer:
-      std::snprintf(result, sizeof result, " -> %d", static_cast<std::int32_t>(low));
-      text += result;
+      text += " -> ";
+      appendInt(text, static_cast<std::int32_t>(low));
       break;
     case Shown::real:
       text += " -> " + exactFloat(std::bit_cast<float>(low));

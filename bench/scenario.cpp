@@ -149,7 +149,7 @@ struct ScenarioPlayer {
   // file per call. Watched files, which a plug-in may write by any means, are looked at.
   void noteChanges(bool always = true) {
     std::error_code unknown;
-    const auto errorBytes = fs::file_size(errorFile, unknown);
+    const auto errorBytes = fs::file_size(errorPath, unknown);
     if (always || unknown || errorBytes != errorsTaken) {
       std::istringstream errors(takeErrors());
       for (std::string line; std::getline(errors, line); ++errorLines) notes.push_back("  stderr: " + line);
@@ -621,6 +621,9 @@ struct ScenarioPlayer {
   // The script is still running on its own thread meanwhile: the watchdog touches none of
   // the frame's lines, and only says why the run ends, cleans up and ends it.
   std::function<void()> removeFolders{};
+  // The error file as a path made once: it is looked at before every game call, and making a
+  // path from text each time would cost more than the rest of the look.
+  fs::path errorPath{};
   static void watch(void* self) {
     ScenarioPlayer& player = *static_cast<ScenarioPlayer*>(self);
     std::lock_guard<Lock> guard(player.watchLock);
@@ -773,6 +776,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   // writes (read-only, a full disk) loses none of them.
   const std::string errorFolder = freshFolder("errors");
   player.errorFile = (fs::path(errorFolder) / "stderr.txt").string();
+  player.errorPath = player.errorFile;
   startErrorCapture(player.errorFile);
   // A breach ends the run at once, with status 3: the trace says so, and nothing is left.
   player.removeFolders = [&] { removeTemporaries(player, saved, folder, errorFolder); };

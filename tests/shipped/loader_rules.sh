@@ -113,7 +113,10 @@ cell() {  # name make want said unsaid
   [[ ${got//\\//} == ${want//\\//} ]] || problems+=("did: $got; the rule: $want")
   if [ "$said" != - ] && ! grep -qF -- "$said" <<<"$verdicts"; then problems+=("the checker did not say: $said"); fi
   if [ "$unsaid" != - ] && grep -qF -- "$unsaid" <<<"$verdicts"; then problems+=("the checker said: $unsaid"); fi
-  if [ ${#problems[@]} -eq 0 ]; then echo "pass  $name: $got"; else echo "FAIL  $name: ${problems[*]}"; fi
+  if [ ${#problems[@]} -eq 0 ]; then echo "pass  $name: $got"; else
+    echo "FAIL  $name: ${problems[*]}"
+    echo "      the checker said: ${verdicts:-nothing}" | head -c 2000; echo
+  fi
 }
 
 as_well='loads scripts\Quorvantellisade\Quorvantellisade.asi and plugins\old\Quorvantellisade.asi as well'

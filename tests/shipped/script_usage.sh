@@ -8,7 +8,7 @@ check_usage "usage: $0   check --help and a bad option on every script" 0 0 "" "
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 failed=0 passed=0
-for script in scripts/* tests/shipped/*.sh tests/decorated_names/check.sh tests/planted/*.py; do
+for script in scripts/* perf/*.sh tests/shipped/*.sh tests/decorated_names/check.sh tests/planted/*.py; do
   # Helpers that are sourced, or read by another program, not run.
   case $script in scripts/wine_env.sh|scripts/progress.sh|scripts/usage.sh|scripts/account.awk|tests/shipped/wine_as_test_user.sh) continue ;; esac
   status=0; out=$(timeout 10 "$script" --help 2>/dev/null) || status=$?

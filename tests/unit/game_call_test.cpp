@@ -2,7 +2,12 @@
 // order, result reading and output integers.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "plugin/game/game_functions.h"
 #include "bench/game.h"
@@ -158,3 +163,29 @@ TEST(GameCall, ResultsAreReadByTheirBitsAsTheTypeAsked) {
 }
 
 }  // namespace
+
+// The trace shows a float as printf's %.*g of the fewest digits that read back as exactly that
+// float (plain where that reads back too). Written with to_chars for speed, it must give
+// printf's text for every kind of float: whole numbers, fractions, huge and tiny ones,
+// subnormals, zeros of both signs, infinities and NaN.
+TEST(Describe, FloatsShowAsPrintfWouldWithTheFewestExactDigits) {
+  auto byPrintf = [](float value) {
+    char buffer[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+      std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(value));
+      const bool plain = std::strchr(buffer, 'e') == nullptr || precision == 9;
+      if (plain && std::strtof(buffer, nullptr) == value) break;
+    }
+    return std::string(buffer);
+  };
+  std::vector<float> values = {0.0f, -0.0f, 1.0f, -97.0f, 100.0f, 0.052f, -0.023f, 0.1f, 1e-45f, 1.17549435e-38f,
+                               3.4028235e38f, 123456789.0f, 1e7f, 0.0001f, 1e-5f,
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  std::uint32_t bits = 0x12345678;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;  // every exponent and sign, in no order the code knows
+    values.push_back(std::bit_cast<float>(bits));
+  }
+  for (float v : values) ASSERT_EQ(sim::exactFloat(v), byPrintf(v)) << std::bit_cast<std::uint32_t>(v);
+}
