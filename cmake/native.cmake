@@ -134,3 +134,28 @@ add_test(NAME no_unregister COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_sc
 add_test(NAME own_declarations COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
   $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.scn
   ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.trace --plugin $<TARGET_FILE:OwnDeclarations> --world holster)
+
+# The bench as a package of its own, for a mod author who does not build this project
+# (cpack -G TGZ in this build folder, once the windows preset is built too; scripts/bench_package
+# does both): the native runner, the Windows runner, the stand-in script hook and game, our
+# ASI loader, the interface headers, the import library of all 17 host functions, the guide,
+# bench-check and a CI workflow that runs it.
+set(QUORVANTELLISADE_WINDOWS_BUILD ${PROJECT_SOURCE_DIR}/build/windows CACHE PATH
+  "The windows preset's build folder, whose programs the bench package holds")
+set(windows_build ${QUORVANTELLISADE_WINDOWS_BUILD})
+install(TARGETS quorvantellisade-sim RUNTIME DESTINATION bin)
+install(PROGRAMS packaging/bench/bench-check DESTINATION bin)
+install(FILES interface/script_hook.h interface/script_hook_all.h interface/game_call.h interface/windows_types.h
+  interface/windows_api.h DESTINATION include/interface)
+install(FILES interface/native_exports.map packaging/bench/github-workflow.yml DESTINATION share/quorvantellisade-bench)
+install(FILES docs/bench.md packaging/bench/README.txt DESTINATION share/doc/quorvantellisade-bench)
+install(PROGRAMS ${windows_build}/quorvantellisade-sim.exe ${windows_build}/quorvantellisade-game.exe
+  DESTINATION windows OPTIONAL)
+install(FILES ${windows_build}/ScriptHookRDR2.dll DESTINATION windows OPTIONAL)
+install(FILES ${windows_build}/loader/dinput8.dll DESTINATION windows/loader OPTIONAL)
+install(FILES ${windows_build}/libScriptHookRDR2_all.a DESTINATION lib RENAME libScriptHookRDR2.a OPTIONAL)
+set(CPACK_PACKAGE_NAME quorvantellisade-bench)
+set(CPACK_PACKAGE_FILE_NAME quorvantellisade-bench-${PROJECT_VERSION})
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+include(CPack)

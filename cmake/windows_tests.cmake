@@ -123,3 +123,13 @@ foreach(test_plugin NeverWaits:never_waits_plugin NoUnregister:no_unregister_plu
   target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".asi")
 endforeach()
+
+# The import library of all 17 host functions, for plug-ins declared with
+# interface/script_hook_all.h: the bench package's lib/libScriptHookRDR2.a.
+set(SCRIPT_HOOK_ALL_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2_all.a)
+add_custom_command(
+  OUTPUT ${SCRIPT_HOOK_ALL_IMPLIB}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
+    ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2_all.def -l ${SCRIPT_HOOK_ALL_IMPLIB} -D ScriptHookRDR2.dll
+  DEPENDS ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2_all.def)
+add_custom_target(script_hook_all_implib ALL DEPENDS ${SCRIPT_HOOK_ALL_IMPLIB})

@@ -30,4 +30,13 @@ if [ "$served" != "$exported" ]; then
   diff <(echo "$served") <(echo "$exported") || true
   exit 1
 fi
+# The import description of all 17 (interface/ScriptHookRDR2_all.def, the bench package's import
+# library) pairs each mingw name with the decorated name the stand-in exports it under.
+pairs_exported=$(grep -E '^\?' "$root/bench/ScriptHookRDR2.def" | sed -E 's/^([^ ]+) = ([^ ]+).*/\2 == \1/' | tr -d '\r' | sort)
+pairs_imported=$(grep -E '^[^;].*==' "$root/interface/ScriptHookRDR2_all.def" | tr -d '\r' | sort)
+if [ "$pairs_exported" != "$pairs_imported" ]; then
+  echo "interface/ScriptHookRDR2_all.def differs from what bench/ScriptHookRDR2.def exports (< exported, > imported):"
+  diff <(echo "$pairs_exported") <(echo "$pairs_imported") || true
+  exit 1
+fi
 echo "all $(echo "$computed" | wc -l) imported and $(echo "$served" | wc -l) served decorated names match"
