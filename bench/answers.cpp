@@ -14,8 +14,16 @@ bool applies(const ScriptedAnswer& a, const GameCall& call) {
   if (a.hash != call.hash) return false;
   if (a.forEveryCall) return true;
   if (a.arguments.size() != call.slots.size()) return false;
-  for (std::size_t i = 0; i < a.arguments.size(); ++i)
-    if (a.arguments[i] && *a.arguments[i] != call.slots[i]) return false;
+  const std::string_view kinds = call.function->slots;
+  for (std::size_t i = 0; i < a.arguments.size(); ++i) {
+    if (!a.arguments[i]) continue;
+    const bool real = i < kinds.size() && kinds[i] == static_cast<char>(Slot::real);
+    if (real && i < a.asFloats.size() && a.asFloats[i]) {
+      if (*a.asFloats[i] != static_cast<std::uint32_t>(call.slots[i]) || (call.slots[i] >> 32) != 0) return false;
+    } else if (*a.arguments[i] != call.slots[i]) {
+      return false;
+    }
+  }
   return true;
 }
 

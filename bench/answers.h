@@ -33,6 +33,9 @@ struct ScriptedAnswer {
   bool forEveryCall = true;
   // When not for every call: the slots of the calls it answers, each given or any (empty).
   std::vector<std::optional<std::uint64_t>> arguments;
+  // Each given argument as a float's bits, when its word reads as a number: matched instead
+  // where the function takes a float in that slot, so that `for 100` meets a float 100.
+  std::vector<std::optional<std::uint32_t>> asFloats;
   std::vector<AnswerStep> steps;         // in turn; the last one stays
   std::size_t next = 0;
   std::string given;  // the step as the scenario wrote it, for the report of unused answers

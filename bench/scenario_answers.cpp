@@ -79,11 +79,13 @@ bool readValue(Words& in, const std::string& kind, AnswerPart& part, ScriptedAns
   return in.fail("\"" + kind + "\" is no answer: int, float, hash, string, vector, out N, then");
 }
 
-// One argument a call must carry: * for any, a float by its bits, else a 32-bit number.
-bool readArgument(Words& in, std::optional<std::uint64_t>& slot) {
+// One argument a call must carry: * for any, a float by its bits, else a 32-bit number; and
+// the same word as a float, for a slot the function gives a float.
+bool readArgument(Words& in, std::optional<std::uint64_t>& slot, std::optional<std::uint32_t>& asFloat) {
   const std::string& word = in.next();
   long long number = 0;
   float x = 0;
+  if (!word.starts_with("0x") && wholeFloat(word, x)) asFloat = std::bit_cast<std::uint32_t>(x);
   if (word == "*") slot.reset();
   else if (wholeNumber(word, number)) slot = word.starts_with("0x") ? static_cast<std::uint64_t>(number)
                                                                      : static_cast<std::uint32_t>(number);
@@ -119,7 +121,8 @@ bool readAnswerStep(const std::vector<std::string>& w, const std::vector<bool>& 
     answer.forEveryCall = false;
     while (in.more() && !isKindWord(w[in.at])) {
       answer.arguments.emplace_back();
-      if (!readArgument(in, answer.arguments.back())) return false;
+      answer.asFloats.emplace_back();
+      if (!readArgument(in, answer.arguments.back(), answer.asFloats.back())) return false;
     }
   }
   answer.steps.emplace_back();

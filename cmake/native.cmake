@@ -130,6 +130,12 @@ add_test(NAME no_unregister COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_sc
   $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/no_unregister.scn
   ${PROJECT_SOURCE_DIR}/tests/fixtures/no_unregister.trace --plugin $<TARGET_FILE:NoUnregister>)
 
+# An answer for a float argument written as a whole number meets the float.
+add_test(NAME float_argument COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
+  $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/float_argument.scn
+  ${PROJECT_SOURCE_DIR}/tests/fixtures/float_argument.trace --plugin $<TARGET_FILE:BountyBoard>
+  --natives ${PROJECT_SOURCE_DIR}/sample/bounty/natives.json --strict-answers)
+
 # A plug-in with its own declarations of the host functions, in Windows' spellings.
 add_test(NAME own_declarations COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check_scenario.sh
   $<TARGET_FILE:quorvantellisade-sim> ${PROJECT_SOURCE_DIR}/tests/fixtures/own_declarations.scn

@@ -5,7 +5,7 @@
 #   tests/shipped/check_scenario.sh RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
-check_usage "usage: $0 RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]" 3 9 "--plugin --natives --wait-budget-ms --call-budget --world" "$@"
+check_usage "usage: $0 RUNNER SCENARIO GOLDEN [RUNNER-OPTION...]" 3 9 "--plugin --natives --wait-budget-ms --call-budget --world --strict-answers" "$@"
 trace=$(mktemp "${TMPDIR:-/tmp}"/quorvantellisade-trace-XXXXXX)
 trap 'rm -f "$trace"' EXIT
 status=0
