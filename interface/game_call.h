@@ -29,6 +29,14 @@ inline std::uint64_t packArgument(std::int32_t* output) {
 inline std::uint64_t packArgument(std::uint32_t* output) {
   return reinterpret_cast<std::uintptr_t>(output);
 }
+// An array the game fills, each element in an 8-byte slot of its own (a size, then handles),
+// travels as its address.
+inline std::uint64_t packArgument(std::int64_t* array) {
+  return reinterpret_cast<std::uintptr_t>(array);
+}
+inline std::uint64_t packArgument(std::uint64_t* array) {
+  return reinterpret_cast<std::uintptr_t>(array);
+}
 
 // A three-float vector result: the game writes each float in the low half of its own 8-byte
 // slot, the first in the result slot and the others in the two slots after it.

@@ -1,8 +1,8 @@
 // BountyBoard.asi, the second sample plug-in: what mods commonly use beyond the eight host
-// functions. F9 takes the first human of the world's ped pool, halves its health, shows a
-// banner made with VAR_STRING, prepares a sound by two names, counts the bounty in a script
-// global and appends a line to BountyLog.txt; F11 toggles slow motion from an additional
-// thread. Its declarations of the host functions are the bench's (interface/script_hook_all.h).
+// functions. F9 takes the first human of the world's ped pool (else the first ped near the
+// player, from an array the game fills), halves its health, shows a banner made with
+// VAR_STRING, prepares a sound by two names, counts the bounty in a script global and appends
+// a line to BountyLog.txt; F11 toggles slow motion from an additional thread. Its declarations of the host functions are the bench's (interface/script_hook_all.h).
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +38,25 @@ std::int32_t prepareSound(const char* sound, const char* set) {
   return gameCall<std::int32_t>(0xE368E8422C860BA7, sound, set, std::int32_t{3});
 }
 void setTimeScale(float scale) { gameCall<void>(0x9682AF6050854856, scale); }
+std::int32_t playerPed() { return gameCall<std::int32_t>(0x096275889B8E0EE0); }
+// The peds near `ped`, as the game fills an array: its size in the first 8-byte slot, then a
+// handle in each slot after it. Returns how many it wrote.
+int nearbyPeds(std::int32_t ped, std::int64_t (&sizeAndPeds)[9]) {
+  sizeAndPeds[0] = 8;
+  return gameCall<std::int32_t>(0x23F8F5FC7E8C4A6B, ped, &sizeAndPeds[0], std::int32_t{-1}, std::int32_t{0});
+}
 
 void postBounty() {
   int peds[16];
-  const int count = worldGetAllPeds(peds, 16);
-  if (count == 0) return;
-  const std::int32_t target = peds[0];
+  int count = worldGetAllPeds(peds, 16);
+  std::int32_t target = peds[0];
+  if (count == 0) {
+    // A host without an entity pool: the peds near the player instead.
+    std::int64_t sizeAndPeds[9] = {};
+    count = nearbyPeds(playerPed(), sizeAndPeds);
+    if (count <= 0) return;
+    target = static_cast<std::int32_t>(sizeAndPeds[1]);
+  }
   setEntityHealth(target, entityHealth(target) / 2);
   showObjective(banner("Bounty posted"));
   prepareSound("BOUNTY_POSTED", "HUD_BOUNTY_SOUNDSET");

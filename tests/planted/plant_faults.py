@@ -145,6 +145,8 @@ faults = [
  ("hex in the trace not padded to its width", "bench/describe.cpp",
   "  for (int pad = digits - static_cast<int>(end - buffer); pad > 0; --pad) text += '0';",
   "  (void)digits;"),
+ ("the nearby peds' first handle read from the array's size slot in the second sample", "sample/bounty/bounty_board.cpp",
+  "    target = static_cast<std::int32_t>(sizeAndPeds[1]);", "    target = static_cast<std::int32_t>(sizeAndPeds[0]);"),
  ("an answer's whole number not met as a float argument", "bench/answers.cpp",
   "    const bool real = i < kinds.size() && kinds[i] == static_cast<char>(Slot::real);",
   "    const bool real = kinds.empty() && false;"),
