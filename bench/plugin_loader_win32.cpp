@@ -1,4 +1,4 @@
-// Loading the real Quorvantellisade.asi under Windows (or Wine): LoadLibrary binds its imports
+// Loading a real .asi under Windows (or Wine): LoadLibrary binds its imports
 // from the stand-in ScriptHookRDR2.dll by name and runs its entry; then its GetTickCount
 // import is pointed at the simulated clock, as hooking tools do, so every run is the same.
 #include <windows.h>

@@ -53,7 +53,7 @@ constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT
 // The most calls a step keeps for `expect call` after it.
 constexpr std::size_t keptCalls = 100000;
 
-// A file call that is to fail, or before which the state file is to vanish.
+// A file call that is to fail, or before which the followed file is to vanish.
 struct ScheduledFault {
   FileCall call;
   long long remaining;  // the how-manieth call of its kind from now on
@@ -85,7 +85,7 @@ struct ScenarioPlayer {
   std::vector<ScheduledFault> faults;
   std::vector<std::string> notes;  // the frame's lines so far, in the order things happened
   std::optional<ScopedFileFaults> faultHook;
-  // Files the scenario watches besides the state file, and what each held at the last look.
+  // Files the scenario watches besides the followed one, and what each held at the last look.
   std::vector<std::pair<std::string, std::optional<std::string>>> watched;
   std::string loadError;  // why the plug-in could not be loaded, when it could not
 
@@ -101,6 +101,7 @@ struct ScenarioPlayer {
         if (f->call != call || --f->remaining > 0) continue;
         const bool vanish = f->vanish;
         faults.erase(f);
+        // The trace calls the followed file what it is to the plug-in a world models: its state file.
         notes.push_back(std::string("  ") + (vanish ? "the state file vanishes before " : "fails: ") +
                         fileCallName(call));
         if (!vanish) return true;
@@ -140,11 +141,11 @@ struct ScenarioPlayer {
     return withLfLineEnds(fresh);
   }
 
-  // Error lines and a changed state file since the last look, into the frame's lines: looked
+  // Error lines and a changed followed file since the last look, into the frame's lines: looked
   // for before every game call and at the end of the frame, so each shows between the calls
   // it came between.
   // `always`: at the end of a frame and of a step. Before a game call the error stream is read
-  // only when it has grown, and the state file only when the plug-in has made a file call
+  // only when it has grown, and the followed file only when the plug-in has made a file call
   // since the last look, so that a frame costs what the plug-in does, not a read of every
   // file per call. Watched files, which a plug-in may write by any means, are looked at.
   void noteChanges(bool always = true) {
