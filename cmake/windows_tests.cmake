@@ -15,7 +15,7 @@ add_library(ScriptHookRDR2 SHARED
   bench/ScriptHookRDR2.def
 )
 target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 QUORVANTELLISADE_HOST_IMPL)
+target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 SCRIPT_HOOK_HOST_IMPL)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 

@@ -10,8 +10,8 @@
 #include <windef.h>
 
 // The script hook's functions are imported through the import table directly, with no jump
-// stub in between; the stand-in host that defines them builds with QUORVANTELLISADE_HOST_IMPL.
-#ifdef QUORVANTELLISADE_HOST_IMPL
+// stub in between; the stand-in host that defines them builds with SCRIPT_HOOK_HOST_IMPL.
+#ifdef SCRIPT_HOOK_HOST_IMPL
 #define HOST_IMPORT
 #else
 #define HOST_IMPORT __declspec(dllimport)
