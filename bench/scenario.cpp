@@ -53,11 +53,13 @@ constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT
 // The most calls a step keeps for `expect call` after it.
 constexpr std::size_t keptCalls = 100000;
 
-// A file call that is to fail, or before which the followed file is to vanish.
+// A file call that is to fail, or before which a file is to vanish (the followed one when
+// `path` is empty).
 struct ScheduledFault {
   FileCall call;
   long long remaining;  // the how-manieth call of its kind from now on
   bool vanish;
+  std::string path;
 };
 
 // The share modes another program can hold a file with.
@@ -100,14 +102,15 @@ struct ScenarioPlayer {
       for (auto f = faults.begin(); f != faults.end(); ++f) {
         if (f->call != call || --f->remaining > 0) continue;
         const bool vanish = f->vanish;
+        const std::string path = f->path;
         faults.erase(f);
         // The trace calls the followed file what it is to the plug-in a world models: its state file.
-        notes.push_back(std::string("  ") + (vanish ? "the state file vanishes before " : "fails: ") +
+        notes.push_back(std::string("  ") + (!vanish ? "fails: " : path.empty() ? "the state file vanishes before " : path + " vanishes before ") +
                         fileCallName(call));
         if (!vanish) return true;
         releaseAllFiles();
         std::error_code ignored;
-        if (followed) fs::remove(followed, ignored);
+        fs::remove(path.empty() ? std::string(followed) : path, ignored);
         return false;
       }
       return false;
@@ -398,10 +401,21 @@ struct ScenarioPlayer {
   void stepFault(const std::vector<std::string>& w, const std::vector<bool>&) {
     const std::string& step = w[0];
     FileCall call;
-    const long long nth = w.size() == 3 ? numberAt(w, 2, 1, 1000000) : 1;
+    // vanish CALL [N] [PATH]: a word after the call that is no number is the file that vanishes.
+    const bool vanish = step == "vanish";
+    long long number = 0;
+    const bool counted = w.size() >= 3 && (!vanish || wholeNumber(w[2], number));
+    const std::string path = vanish && w.size() > (counted ? 3u : 2u) ? w.back() : std::string();
+    if (w.size() > (counted ? 3u : 2u) + (vanish ? 1u : 0u)) {
+      mistake = "vanish takes CALL [N] [PATH]";
+      return;
+    }
+    const long long nth = counted ? numberAt(w, 2, 1, 1000000) : 1;
+    if (!mistake.empty()) return;
     if (!fileCallNamed(w[1], call)) mistake = "no file call named \"" + w[1] + "\"";
-    else if (step == "vanish" && !followed) mistake = "vanish takes away the file a world follows, and no world follows one";
-    else if (mistake.empty()) faults.push_back({call, nth, step == "vanish"});
+    else if (vanish && path.empty() && !followed)
+      mistake = "vanish takes away the file a world follows, or PATH, and no world follows one";
+    else faults.push_back({call, nth, vanish, path});
   }
 
   void stepPool(const std::vector<std::string>& w, const std::vector<bool>&) {
@@ -663,7 +677,7 @@ const StepForm stepForms[] = {
     {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false, false, &ScenarioPlayer::stepHold},
     {"unhold", 1, 1, "unhold PATH", false, false, &ScenarioPlayer::stepUnhold},
     {"fault", 1, 2, "fault CALL [N]", false, false, &ScenarioPlayer::stepFault},
-    {"vanish", 1, 2, "vanish CALL [N]", false, false, &ScenarioPlayer::stepFault},
+    {"vanish", 1, 3, "vanish CALL [N] [PATH]", false, false, &ScenarioPlayer::stepFault},
     {"kill-at", 1, 1, "kill-at N (the process ends at the N-th file call from now)", false, false, &ScenarioPlayer::stepKillAt},
     {"pool", 1, 1000, "pool peds|vehicles|objects|pickups [HANDLE...]", false, false, &ScenarioPlayer::stepPool},
     {"global", 3, 3, "global N int VALUE", false, false, &ScenarioPlayer::stepGlobal},

@@ -21,8 +21,8 @@
 //   fault CALL [N]           the Nth (1st) plug-in file call CALL from now fails: open-read,
 //                            open-update, create, read, write (half arrives), set-size,
 //                            flush, close, replace, delete
-//   vanish CALL [N]          the file the world follows (its plug-in's state file) is deleted
-//                            just before that call
+//   vanish CALL [N] [PATH]   PATH, or the file the world follows (its plug-in's state file),
+//                            is deleted just before that call
 //   rename FROM TO           another program renames a file; the trace says if it could
 //   toggle-forever KEY       release KEY every other frame until the process is killed
 //   expect open-files N      the plug-in holds N files open now

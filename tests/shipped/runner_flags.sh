@@ -73,6 +73,14 @@ for case in "$plugin|Quorvantellisade" "$unknown|"; do
     { echo "the game folder for $(basename "$which") holds: $(ls -A "$private_tmp/folder")"; status=1; }
 done
 rm -rf "$private_tmp/folder"
+# With no world, a file vanishes by its path: here the holster plug-in's own state file,
+# taken away before the plug-in's first read of it.
+printf 'write Quorvantellisade/Quorvantellisade.dat "1\\r\\n"\nvanish open-read Quorvantellisade/Quorvantellisade.dat\nload\nframes 64\nexpect missing Quorvantellisade/Quorvantellisade.dat\n' \
+  > "$private_tmp/vanish.scn"
+vanished=$(TMPDIR=$private_tmp "$runner" --plugin "$plugin" --world none "$private_tmp/vanish.scn" 2>&1) || true
+[[ $vanished == *"  Quorvantellisade/Quorvantellisade.dat vanishes before open-read"*"# passed" ]] ||
+  { echo "vanish PATH with no world: ${vanished: -300}"; status=1; }
+rm -f "$private_tmp/vanish.scn"
 # The trace is flushed as it goes: a run killed in its last step keeps every step before.
 (TMPDIR=$private_tmp timeout --foreground -s KILL 2 "$runner" --plugin "$plugin" "$scenario_dir/../kill/toggle_forever.scn" > "$private_tmp/killed.trace") 2>/dev/null || true
 grep -q '^> toggle-forever' "$private_tmp/killed.trace" || { echo "a killed run lost its trace: $(head -c 200 "$private_tmp/killed.trace")"; status=1; }

@@ -40,6 +40,7 @@ check 'wear blet' 'unknown asset blet'
 check 'expect worn blet' 'unknown asset blet'
 check 'hold Quorvantellisade/Quorvantellisade.dat all' 'share mode is none, read'
 check 'fault wrte' 'no file call named "wrte"'
+check 'vanish write x 2' 'vanish takes CALL [N] [PATH]'
 check 'expect file x' 'expect file takes 2 word(s)'
 
 # Steps that need the plug-in refuse to run before it is loaded.
