@@ -21,6 +21,7 @@
 #include "perf/counting_allocator.h"
 #include "perf/null_game.h"
 #include "plugin/holster/controller.h"
+#include "plugin/state/file_update.h"
 #include "plugin/state/number_file.h"
 
 namespace {
@@ -119,12 +120,19 @@ struct SizedFile {
   const char* name;
   std::size_t bytes;
 };
-const SizedFile sizedFiles[] = {{"1KB", 1 << 10}, {"1MB", 1 << 20}, {"10MB", 10 << 20}};
+// Up to the largest state file the plug-in reads or writes at all; a larger one it refuses,
+// with an error line a call.
+const SizedFile sizedFiles[] = {{"1KB", 1 << 10}, {"16KB", 16 << 10}, {"64KB", largestFile}};
 constexpr const char* sizedPath = "Quorvantellisade/sized.dat";
 
+// A state file of at most `bytes`: line 1, then filler lines, as many as fit.
 void makeSizedFile(std::size_t bytes) {
   std::string text = "0\r\n";
-  for (int i = 0; text.size() < bytes; ++i) text += "filler line " + std::to_string(i) + "\r\n";
+  for (int i = 0;; ++i) {
+    const std::string line = "filler line " + std::to_string(i) + "\r\n";
+    if (text.size() + line.size() > bytes) break;
+    text += line;
+  }
   std::FILE* f = std::fopen(sizedPath, "wb");
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
