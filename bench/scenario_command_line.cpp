@@ -83,7 +83,9 @@ int scenarioMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: --load-cycles comes after --plugin PATH\n", argv[0]);
         return 2;
       }
-      return measureLoadCycles(options.pluginPath, std::max(1, std::atoi(argv[++i])));
+      // The cycles run in a folder of their own: the plug-in is named from where the runner started.
+      std::error_code ignored;
+      return measureLoadCycles(fs::absolute(options.pluginPath, ignored).string(), std::max(1, std::atoi(argv[++i])));
     }
     else if (arg == "--catalogue-rows") {
       // The converter: the compiled rows for the functions named after it, from --natives.

@@ -31,6 +31,8 @@ private_tmp=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-flags-XXXXXX)
 trap 'rm -rf "$private_tmp"' EXIT
 relative=$(cd "$(dirname "$plugin")" && "$runner" --plugin "$(basename "$plugin")" "$scenario" | tail -1)
 [ "$relative" = "# passed" ] || { echo "a relative --plugin: $relative"; status=1; }
+cycled=$(cd "$(dirname "$plugin")" && "$runner" --plugin "$(basename "$plugin")" --load-cycles 2 2>&1) || true
+[[ $cycled == "2 load-unload cycles: "* ]] || { echo "a relative --plugin with --load-cycles: $cycled"; status=1; }
 load_status=0
 said=$(cd /tmp && TMPDIR=$private_tmp "$runner" --plugin no-such-plugin.so "$scenario" 2>&1 >/dev/null) || load_status=$?
 [ "$load_status" -eq 2 ] && [[ $said == *"cannot load "*"no-such-plugin.so"* ]] ||
