@@ -71,6 +71,7 @@ int scenarioMain(int argc, char** argv) {
   namespace fs = std::filesystem;
   ScenarioOptions options;
   std::vector<std::string> scenarios;
+  int loadCycles = 0;  // instead of scenarios, when given
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
@@ -78,15 +79,7 @@ int scenarioMain(int argc, char** argv) {
     } else if (arg == "--plugin" && i + 1 < argc) options.pluginPath = argv[++i];
     else if (arg == "--game-folder" && i + 1 < argc) options.gameFolder = argv[++i];
     else if (arg == "--keep") options.keepGameFolder = true;
-    else if (arg == "--load-cycles" && i + 1 < argc) {
-      if (options.pluginPath.empty()) {
-        std::fprintf(stderr, "%s: --load-cycles comes after --plugin PATH\n", argv[0]);
-        return 2;
-      }
-      // The cycles run in a folder of their own: the plug-in is named from where the runner started.
-      std::error_code ignored;
-      return measureLoadCycles(fs::absolute(options.pluginPath, ignored).string(), std::max(1, std::atoi(argv[++i])));
-    }
+    else if (arg == "--load-cycles" && i + 1 < argc) loadCycles = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--catalogue-rows") {
       // The converter: the compiled rows for the functions named after it, from --natives.
       std::vector<std::string> names(argv + i + 1, argv + argc);
@@ -131,17 +124,19 @@ int scenarioMain(int argc, char** argv) {
       return 2;
     } else scenarios.push_back(arg);
   }
-  if (scenarios.empty() || options.pluginPath.empty()) {
+  if ((scenarios.empty() && loadCycles == 0) || options.pluginPath.empty()) {
     std::fprintf(stderr, runnerUsage, argv[0]);
-    std::fprintf(stderr, "%s\n", scenarios.empty() ? "plays scenario files against the plug-in and prints their traces (see bench/scenario.h for the steps)"
-                                                   : "--plugin PATH is required: the plug-in the scenarios play");
+    std::fprintf(stderr, "%s\n", options.pluginPath.empty() ? "--plugin PATH is required: the plug-in the scenarios play"
+                                                            : "plays scenario files against the plug-in and prints their traces (see bench/scenario.h for the steps)");
     return 2;
   }
   // The plug-in and the scenarios are named from where the runner was started, before it
-  // enters a game folder; so is the game folder, which each scenario enters from there. (It
-  // stays as given: "." for a folder whose name the ANSI code page cannot spell.)
+  // enters a game folder (or the load cycles' folder); so is the game folder, which each
+  // scenario enters from there. (It stays as given: "." for a folder whose name the ANSI code
+  // page cannot spell.)
   std::error_code ignored;
   options.pluginPath = fs::absolute(options.pluginPath, ignored).string();
+  if (loadCycles > 0) return measureLoadCycles(options.pluginPath, loadCycles);
   int worst = 0;
   for (const std::string& s : scenarios) {
     int status = playScenario(fs::absolute(s, ignored).string(), options, stdout);

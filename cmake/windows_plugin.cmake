@@ -3,16 +3,21 @@
 # runtimes linked in.
 enable_language(RC)
 
+# script_hook_import_library(TARGET DEF LIBRARY): the import library LIBRARY of
+# ScriptHookRDR2.dll that dlltool makes from the import description DEF, and a target TARGET
+# that builds it. dlltool's own temporary files go to the build folder, not /tmp.
+function(script_hook_import_library target def library)
+  add_custom_command(OUTPUT ${library}
+    COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
+      ${MINGW_DLLTOOL} -d ${def} -l ${library} -D ScriptHookRDR2.dll
+    DEPENDS ${def}
+    COMMENT "Import library ${library} for ScriptHookRDR2.dll")
+  add_custom_target(${target} ${ARGN} DEPENDS ${library})
+endfunction()
+
 set(SCRIPT_HOOK_DEF ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2.def)
 set(SCRIPT_HOOK_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2.a)
-add_custom_command(
-  OUTPUT ${SCRIPT_HOOK_IMPLIB}
-  # dlltool's own temporary files go to the build folder, not /tmp.
-  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
-    ${MINGW_DLLTOOL} -d ${SCRIPT_HOOK_DEF} -l ${SCRIPT_HOOK_IMPLIB} -D ScriptHookRDR2.dll
-  DEPENDS ${SCRIPT_HOOK_DEF}
-  COMMENT "Import library for ScriptHookRDR2.dll")
-add_custom_target(script_hook_implib DEPENDS ${SCRIPT_HOOK_IMPLIB})
+script_hook_import_library(script_hook_implib ${SCRIPT_HOOK_DEF} ${SCRIPT_HOOK_IMPLIB})
 
 configure_file(plugin/entry/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 

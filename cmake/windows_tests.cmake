@@ -79,11 +79,7 @@ set_target_properties(PositionLog PROPERTIES PREFIX "" SUFFIX ".asi")
 # A plug-in importing a script-hook function the stand-in does not serve, for the runner's
 # check that names such imports before it loads a plug-in.
 set(UNSERVED_IMPLIB ${CMAKE_BINARY_DIR}/libunserved.a)
-add_custom_command(OUTPUT ${UNSERVED_IMPLIB}
-  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
-    ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def -l ${UNSERVED_IMPLIB} -D ScriptHookRDR2.dll
-  DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def)
-add_custom_target(unserved_implib DEPENDS ${UNSERVED_IMPLIB})
+script_hook_import_library(unserved_implib ${PROJECT_SOURCE_DIR}/tests/windows/unserved_import.def ${UNSERVED_IMPLIB})
 add_library(Unserved MODULE tests/plugins/unserved_import_plugin.cpp)
 target_include_directories(Unserved PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(Unserved script_hook_implib unserved_implib)
@@ -96,12 +92,7 @@ set_source_files_properties(bench/scenario_answers.cpp tests/holster_world/holst
 # The second sample as mod authors ship theirs: BountyBoard.asi, importing host functions
 # beyond the eight (an additional thread, the ped pool, a global) by their decorated names.
 set(BOUNTY_IMPLIB ${CMAKE_BINARY_DIR}/libbountyhost.a)
-add_custom_command(
-  OUTPUT ${BOUNTY_IMPLIB}
-  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
-    ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/sample/bounty/ScriptHookRDR2.def -l ${BOUNTY_IMPLIB} -D ScriptHookRDR2.dll
-  DEPENDS ${PROJECT_SOURCE_DIR}/sample/bounty/ScriptHookRDR2.def)
-add_custom_target(bounty_implib DEPENDS ${BOUNTY_IMPLIB})
+script_hook_import_library(bounty_implib ${PROJECT_SOURCE_DIR}/sample/bounty/ScriptHookRDR2.def ${BOUNTY_IMPLIB})
 add_library(BountyBoard MODULE sample/bounty/bounty_board.cpp)
 target_include_directories(BountyBoard PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(BountyBoard PRIVATE ${PLUGIN_WARNINGS})
@@ -127,9 +118,5 @@ endforeach()
 # The import library of all 17 host functions, for plug-ins declared with
 # interface/script_hook_all.h: the bench package's lib/libScriptHookRDR2.a.
 set(SCRIPT_HOOK_ALL_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2_all.a)
-add_custom_command(
-  OUTPUT ${SCRIPT_HOOK_ALL_IMPLIB}
-  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${CMAKE_BINARY_DIR}
-    ${MINGW_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2_all.def -l ${SCRIPT_HOOK_ALL_IMPLIB} -D ScriptHookRDR2.dll
-  DEPENDS ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2_all.def)
-add_custom_target(script_hook_all_implib ALL DEPENDS ${SCRIPT_HOOK_ALL_IMPLIB})
+script_hook_import_library(script_hook_all_implib ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2_all.def
+  ${SCRIPT_HOOK_ALL_IMPLIB} ALL)
