@@ -40,11 +40,12 @@ bool tracked(HANDLE file) {
 // The hooks name files as the plug-in's portable code does, in UTF-8.
 std::string narrowOf(LPCWSTR path) { return utf8Of(path); }
 
-HANDLE WINAPI createFile(LPCWSTR widePath, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                         DWORD disposition, DWORD flags, HANDLE templateFile) {
-  const FileCall call = disposition == CREATE_NEW         ? FileCall::createNew
+HANDLE WINAPI createFile(LPCWSTR widePath, DWORD access, DWORD share,
+                         LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                         HANDLE templateFile) {
+  const FileCall call = disposition == CREATE_NEW       ? FileCall::createNew
                         : (access & GENERIC_WRITE) != 0 ? FileCall::openToUpdate
-                                                          : FileCall::openToRead;
+                                                        : FileCall::openToRead;
   const std::string path = narrowOf(widePath);
   if (fails(call, path)) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -73,7 +74,8 @@ BOOL WINAPI writeFile(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD put, LPOVE
 }
 
 BOOL WINAPI setEndOfFile(HANDLE file) {
-  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::setSize, pathOf(file))) return FALSE;
+  if (fileFaultsInstalled() && tracked(file) && fails(FileCall::setSize, pathOf(file)))
+    return FALSE;
   return SetEndOfFile(file);
 }
 
@@ -106,6 +108,17 @@ BOOL WINAPI deleteFile(LPCWSTR path) {
     return FALSE;
   }
   return DeleteFileW(path);
+}
+
+// A delete through the handle (deleteOpenFile) is a remove of the file the handle is on.
+BOOL WINAPI setInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS what, LPVOID information,
+                           DWORD size) {
+  if (what == FileDispositionInfo && fileFaultsInstalled() && tracked(file) &&
+      fails(FileCall::remove, pathOf(file))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return SetFileInformationByHandle(file, what, information, size);
 }
 
 BOOL WINAPI volumeInformation(HANDLE file, LPWSTR name, DWORD nameSize, LPDWORD serial,
@@ -184,6 +197,7 @@ void patchFileImports(void* module, bool complain) {
       {"KERNEL32.dll", "CloseHandle", reinterpret_cast<void*>(closeHandle)},
       {"KERNEL32.dll", "MoveFileExW", reinterpret_cast<void*>(moveFile)},
       {"KERNEL32.dll", "DeleteFileW", reinterpret_cast<void*>(deleteFile)},
+      {"KERNEL32.dll", "SetFileInformationByHandle", reinterpret_cast<void*>(setInformation)},
       {"KERNEL32.dll", "GetVolumeInformationByHandleW", reinterpret_cast<void*>(volumeInformation)},
       {"msvcrt.dll", "_write", reinterpret_cast<void*>(writeDescriptor)},
   };

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -39,7 +40,6 @@ std::map<FileId, Hold> holds;
 std::map<int, std::string> openPaths;  // the plug-in's open descriptors and their paths
 std::map<int, FileId> openIds;
 
-
 bool idOf(const char* path, FileId& id) {
   struct stat s;
   if (::stat(path, &s) != 0) return false;
@@ -53,8 +53,12 @@ std::string pathOf(FileHandle file) {
   return p == openPaths.end() ? std::string() : p->second;
 }
 
-bool fails(FileCall call, const char* path) { return fileFaultsInstalled() && fileCallFails(call, path); }
-bool fails(FileCall call, FileHandle file) { return fileFaultsInstalled() && fileCallFails(call, pathOf(file)); }
+bool fails(FileCall call, const char* path) {
+  return fileFaultsInstalled() && fileCallFails(call, path);
+}
+bool fails(FileCall call, FileHandle file) {
+  return fileFaultsInstalled() && fileCallFails(call, pathOf(file));
+}
 
 // The held file's share mode, when another program holds `path`.
 const Hold* holdOn(const char* path) {
@@ -167,6 +171,37 @@ FileHandle openFileToUpdate(const char* path) {
   return sim::openTracked(path, O_WRONLY, FileCall::openToUpdate);
 }
 
+FileHandle openFileToRemove(const char* path) {
+  return sim::openTracked(path, O_RDONLY, FileCall::openToRead);
+}
+
+bool isFileAtOwnName(FileHandle file, const char* path) {
+  struct stat named, open;
+  return ::lstat(path, &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+         ::fstat(static_cast<int>(file), &open) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+bool deleteOpenFile(FileHandle file) {
+  const std::string path = sim::pathOf(file);
+  bool deleted = !sim::fails(FileCall::remove, file);
+  if (deleted) {
+    std::lock_guard<std::mutex> guard(sim::tablesLock);
+    if (const sim::Hold* h = sim::holdOn(path.c_str()); h != nullptr && !h->shareDelete)
+      deleted = false;
+  }
+  // The file the handle is on, under the name it was reached by: a link that was followed
+  // on the way is not removed, its target is (as under Wine, which deletes what the open
+  // resolved to). The caller looks first (isFileAtOwnName).
+  std::string resolved;
+  struct stat named, open;
+  deleted = deleted && resolvedPathOf(file, resolved) && ::lstat(resolved.c_str(), &named) == 0 &&
+            ::fstat(static_cast<int>(file), &open) == 0 && open.st_dev == named.st_dev &&
+            open.st_ino == named.st_ino && ::unlink(resolved.c_str()) == 0;
+  closeFile(file);
+  return deleted;
+}
+
 FileHandle createNewFile(const char* path) {
   return sim::openTracked(path, O_WRONLY | O_CREAT | O_EXCL, FileCall::createNew);
 }
@@ -203,7 +238,8 @@ std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
   return ::read(static_cast<int>(file), buffer, size);
 }
 
-std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes, std::size_t size) {
+std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes,
+                         std::size_t size) {
   // A failing write stands for a full disk: part of the bytes arrive.
   if (sim::fails(FileCall::write, file)) size /= 2;
   return ::pwrite(static_cast<int>(file), bytes, size, static_cast<off_t>(offset));
@@ -264,7 +300,10 @@ bool replaceExistingFile(const char* replacement, const char* target) {
 
 bool moveToFreeName(const char* from, const char* to) {
   if (sim::fails(FileCall::replace, to)) return false;
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) return false;
+  // As under Wine, a link at `from` is followed: what it leads to is moved.
+  char resolved[PATH_MAX];
+  if (::realpath(from, resolved) == nullptr) return false;
+  if (::renameat2(AT_FDCWD, resolved, AT_FDCWD, to, RENAME_NOREPLACE) != 0) return false;
   sim::flushFolderOf(to);
   return true;
 }
@@ -275,9 +314,13 @@ bool deleteFile(const char* path) {
     std::lock_guard<std::mutex> guard(sim::tablesLock);
     if (const sim::Hold* h = sim::holdOn(path); h != nullptr && !h->shareDelete) return false;
   }
+  // As under Wine, a link at `path` is followed: the file it leads to is deleted, so that a
+  // writer that deletes by name what it did not make shows here as it does there.
+  char resolved[PATH_MAX];
   struct stat s;
-  if (::lstat(path, &s) != 0 || S_ISDIR(s.st_mode)) return false;
-  return ::unlink(path) == 0;
+  if (::realpath(path, resolved) == nullptr || ::lstat(resolved, &s) != 0 || S_ISDIR(s.st_mode))
+    return false;
+  return ::unlink(resolved) == 0;
 }
 
 bool fileExists(const char* path) {

@@ -69,7 +69,7 @@ void report(const Failures& f) {
 
 void checkScriptHookLog() {
   std::string log;
-  if (!fileExists(scriptHookLog) || !readWholeFile(scriptHookLog, log)) return;
+  if (!fileExists(scriptHookLog) || readWholeFile(scriptHookLog, log) != WholeRead::read) return;
   Failures version{
       "Script Hook RDR2 does not support this version of the game, so no plug-in runs: "
       "after a game update, install the Script Hook RDR2 made for the new version (or "

@@ -30,8 +30,9 @@ const char* causeOfNoNumber(std::string_view bytes) {
 
 // Why no temporary file can take the content, in a player's words, with what to do where
 // there is something to do.
-const char* causeOfNoTemporary(WriteObstacle obstacle) {
-  switch (obstacle) {
+const char* causeOfNoTemporary(const WriteForecast& f) {
+  static std::string notOurs;
+  switch (f.temporary) {
     case WriteObstacle::hardLinked:
       return "the file has other names (hard links, as some mod managers make)";
     case WriteObstacle::heldOpen:
@@ -43,7 +44,11 @@ const char* causeOfNoTemporary(WriteObstacle obstacle) {
     case WriteObstacle::noRoom:
       return "the disk has no room for a new file";
     case WriteObstacle::staleTemporary:
-      return "something that cannot be deleted is at Quorvantellisade.dat.tmp";
+      return "a file left at Quorvantellisade.dat.tmp cannot be deleted";
+    case WriteObstacle::notOursAtTemporary:
+      notOurs = std::string(f.atTemporary != nullptr ? f.atTemporary : "something") +
+                " is at Quorvantellisade.dat.tmp, and the plug-in leaves it alone";
+      return notOurs.c_str();
     case WriteObstacle::anotherOwner:
       return "another user owns the file, and a new file would be yours";
     case WriteObstacle::permissionsDiffer:
@@ -79,11 +84,20 @@ const NotWritableCause& notWritableCauseOf(WriteObstacle obstacle) {
 void checkWritePath(std::string_view old, bool equipped) {
   const std::int32_t value = equipped ? 0 : 1;
   const WriteForecast f =
-      forecastWrite(stateFilePath, old, textWithLineReplaced(old, stateLine, value),
-                    textWithLineReplaced(old, stateLine, value, old.size()),
-                    lineOverwrite(old, stateLine, value).has_value());
+      forecastWrite(stateFilePath, old, textWithLineReplaced(old, stateLine, value));
   const char* link = f.symbolicLink ? " (a link: the file it points to is written)" : "";
-  switch (routeFor(f.facts)) {
+  const UpdateRoute route = routeFor(f.facts);
+  if (f.noFreeSpace && route != UpdateRoute::notWritable) {
+    // Under Wine every drive says it is NTFS, so what kind it is cannot be told either.
+    verdict(Verdict::warning,
+            "%s opens for writing%s, but its disk reports no free space, and whether a toggle "
+            "can then write it cannot be told from here: a drive that copies on write (btrfs, "
+            "ZFS) refuses even a change in place, and some drives that report no space still "
+            "take a small new file. Free some space on the disk.",
+            shownStateFile, link);
+    return;
+  }
+  switch (route) {
     case UpdateRoute::oneByteInPlace:
       verdict(Verdict::ok, "%s can be written%s: a toggle changes one byte of it in place.",
               shownStateFile, link);
@@ -100,7 +114,7 @@ void checkWritePath(std::string_view old, bool equipped) {
               shownStateFile, link,
               f.temporary == WriteObstacle::none && f.facts.twoStepRename
                   ? "its drive (FAT or exFAT) renames files in two steps, which a crash can cut"
-                  : causeOfNoTemporary(f.temporary));
+                  : causeOfNoTemporary(f));
       return;
     case UpdateRoute::notWritable: {
       const NotWritableCause& cause = notWritableCauseOf(f.notWritable);
@@ -112,15 +126,10 @@ void checkWritePath(std::string_view old, bool equipped) {
     }
     case UpdateRoute::unsafe:
       verdict(Verdict::problem,
-              "%s cannot be rewritten safely: %s, and %s. The set goes on and off, but is not "
-              "remembered when the game restarts. %s",
-              shownStateFile, causeOfNoTemporary(f.temporary),
-              f.inPlace == WriteObstacle::noRoomToGrow
-                  ? "the disk has no room for it to grow in place"
-                  : "it is too large to rewrite in place in one write",
-              f.inPlace == WriteObstacle::noRoomToGrow
-                  ? "Free some space on the disk."
-                  : "Replace the file with one holding just 0.");
+              "%s cannot be rewritten safely: %s, and the disk has no room for it to grow in "
+              "place. The set goes on and off, but is not remembered when the game restarts. "
+              "Free some space on the disk.",
+              shownStateFile, causeOfNoTemporary(f));
       return;
   }
 }
@@ -138,10 +147,21 @@ void checkStateFile() {
   }
   if (!fileExists(stateFilePath)) {
     std::string left;
-    if (readWholeFile(temporary, left) && isWholeRewrite(left)) {
+    const TemporaryName at = temporaryNameState(temporary);
+    if (at == TemporaryName::leftover &&
+        readWholeFile(temporary, left, largestRewrite) == WholeRead::read && isWholeRewrite(left)) {
       verdict(Verdict::ok,
               "%s is missing, but Quorvantellisade.dat.tmp beside it holds a whole rewrite that "
               "an interrupted write left: the plug-in puts it back when the game starts.",
+              shownStateFile);
+      return;
+    }
+    if (at == TemporaryName::notOurs || nonFileAt(temporary) != nullptr) {
+      verdict(Verdict::problem,
+              "%s is missing, and what is at Quorvantellisade.dat.tmp beside it is no file of "
+              "the plug-in's own (a link, a folder or a file with other names), so it is not "
+              "put back: the plug-in waits, doing nothing. Put Quorvantellisade.dat back from "
+              "the zip, or make it as a text file holding 0.",
               shownStateFile);
       return;
     }
@@ -161,7 +181,10 @@ void checkStateFile() {
   }
   const NumberLineRead read = readNumberLineOnce(stateFilePath, stateLine);
   std::string bytes;
-  if (!read.opened || !readWholeFile(stateFilePath, bytes)) {
+  // The reader takes a file of any size; the writer only one within its bound, and the
+  // checker reads as much as the writer would.
+  const WholeRead whole = read.opened ? readWholeFile(stateFilePath, bytes) : WholeRead::cannotRead;
+  if (whole == WholeRead::cannotRead) {
     verdict(Verdict::problem,
             "%s cannot be read (no access, or another program holds it locked): the plug-in "
             "waits, doing nothing.",
@@ -171,15 +194,32 @@ void checkStateFile() {
   if (!read.number) {
     verdict(Verdict::problem,
             "%s %s: the plug-in waits, doing nothing. Save it as plain text holding 0.",
-            shownStateFile, causeOfNoNumber(bytes));
+            shownStateFile,
+            whole == WholeRead::tooLarge ? "holds no number on its first line"
+                                         : causeOfNoNumber(bytes));
     return;
   }
   const bool equipped = *read.number != 0;
   verdict(Verdict::ok, "%s holds %d: the set is %s when the game starts.", shownStateFile,
           *read.number, equipped ? "put on" : "not worn");
-  if (fileExists(temporary))
+  if (const char* thing = nonFileAt(temporary);
+      thing != nullptr || temporaryNameState(temporary) == TemporaryName::notOurs)
+    verdict(Verdict::warning,
+            "Quorvantellisade\\Quorvantellisade.dat.tmp is %s, not a file the plug-in left: "
+            "toggles leave it alone, and never write, move or delete through it. Remove it if "
+            "you did not put it there.",
+            thing != nullptr ? thing : "a link to a file elsewhere, or a file with other names");
+  else if (temporaryNameState(temporary) == TemporaryName::leftover)
     verdict(Verdict::ok,
             "Quorvantellisade\\Quorvantellisade.dat.tmp is left over from an interrupted write; "
             "the next toggle that needs it deletes it.");
+  if (whole == WholeRead::tooLarge) {
+    verdict(Verdict::problem,
+            "%s cannot be written: it is larger than %llu KiB, and the plug-in rewrites no "
+            "file that large. The set goes on and off, but is not remembered when the game "
+            "restarts. Replace the file with one holding just 0.",
+            shownStateFile, static_cast<unsigned long long>(largestFile / 1024));
+    return;
+  }
   checkWritePath(bytes, equipped);
 }

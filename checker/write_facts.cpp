@@ -12,6 +12,7 @@
 #include "plugin/platform/platform_files.h"
 #include "plugin/platform/win32/long_path.h"
 #include "plugin/platform/win32/wide_text.h"
+#include "plugin/state/file_update.h"
 
 namespace {
 
@@ -108,27 +109,41 @@ bool twoStepRenameOn(HANDLE file) {
          lstrcmpiW(name, L"exFAT") == 0;
 }
 
-// Whether what lies at the temporary name (the writer deletes a stale file there) is in
-// the way: a folder, a read-only file, or one that another program keeps from deletion.
-bool staleTemporaryInTheWay(const std::wstring& temporary) {
+// What lies at the temporary name, when the writer would not use it: a leftover of its own
+// that cannot be deleted (read-only, or held by another program), or something that is not
+// its own at all, which it leaves alone. `what` names the latter.
+WriteObstacle temporaryInTheWay(const std::wstring& temporary, const char*& what) {
+  what = nullptr;
+  const std::string name = utf8Of(temporary);
+  if ((what = nonFileAt(name.c_str())) != nullptr) return WriteObstacle::notOursAtTemporary;
+  switch (temporaryNameState(name.c_str())) {
+    case TemporaryName::free:
+      return WriteObstacle::none;
+    case TemporaryName::notOurs:
+      what = "a link to a file elsewhere, or a file with other names";
+      return WriteObstacle::notOursAtTemporary;
+    case TemporaryName::leftover:
+      break;
+  }
   const DWORD attributes = GetFileAttributesW(temporary.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return true;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return WriteObstacle::staleTemporary;
   HANDLE h = CreateFileW(temporary.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return true;
+  if (h == INVALID_HANDLE_VALUE) return WriteObstacle::staleTemporary;
   CloseHandle(h);
-  return false;
+  return WriteObstacle::none;
 }
 
 }  // namespace
 
-WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next,
-                            std::string_view inPlace, bool lineFits) {
+WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next) {
   WriteForecast f{{false, oneByteChange(old, next).has_value(), false, false, false},
                   WriteObstacle::none,
                   WriteObstacle::none,
                   WriteObstacle::none,
-                  false};
+                  false,
+                  false,
+                  nullptr};
   const std::wstring named = longPath(path);
   HANDLE file = CreateFileW(named.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, shareAll, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -152,16 +167,10 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
   const std::wstring folder = folderOf(target);
   ULONGLONG free = 0, cluster = 0;
   roomOn(folder, free, cluster);
-  const bool roomToGrow = inPlace.size() <= roundUp(old.size(), cluster) ||
-                          free >= roundUp(inPlace.size() - old.size(), cluster);
-  // The line's own bytes need no room; they carry the change where the whole cannot go.
-  f.facts.fitsInPlace = (fitsOneWrite(old, inPlace) && roomToGrow) || lineFits;
-  if (f.facts.fitsInPlace)
-    f.inPlace = WriteObstacle::none;
-  else if (!fitsOneWrite(old, inPlace))
-    f.inPlace = WriteObstacle::tooLarge;
-  else
-    f.inPlace = WriteObstacle::noRoomToGrow;
+  f.noFreeSpace = free < cluster;
+  f.facts.fitsInPlace = next.size() <= roundUp(old.size(), cluster) ||
+                        free >= roundUp(next.size() - old.size(), cluster);
+  f.inPlace = f.facts.fitsInPlace ? WriteObstacle::none : WriteObstacle::noRoomToGrow;
 
   const FolderTime keptTime(folder);
   WriteObstacle identity = WriteObstacle::none;
@@ -174,8 +183,9 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
                       ? WriteObstacle::noRoom
                   : error == ERROR_WRITE_PROTECT ? WriteObstacle::readOnlyMedium
                                                  : WriteObstacle::refusesNewFiles;
-  else if (staleTemporaryInTheWay(target + L".tmp"))
-    f.temporary = WriteObstacle::staleTemporary;
+  else if (const WriteObstacle atTemporary = temporaryInTheWay(target + L".tmp", f.atTemporary);
+           atTemporary != WriteObstacle::none)
+    f.temporary = atTemporary;
   else if (free < roundUp(next.size(), cluster))
     f.temporary = WriteObstacle::noRoom;
   else if (identity != WriteObstacle::none)

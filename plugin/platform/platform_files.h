@@ -28,6 +28,22 @@ FileHandle openFileToRead(const char* path);
 // file.
 FileHandle openFileToUpdate(const char* path);
 
+// Opens an existing regular file for reading from its start, with the right to delete it
+// (deleteOpenFile), under the same rules as openFileToRead.
+FileHandle openFileToRemove(const char* path);
+
+// Whether the open `file` is the file named `path` itself: reached without following a
+// symbolic link, junction or other reparse point at that name, lying in the folder that
+// `path` names, and with no other name (no hard link). Something another program put at a
+// name the writer uses (a link to a file elsewhere) fails this, so that it is never taken,
+// moved or deleted in the writer's stead.
+bool isFileAtOwnName(FileHandle file, const char* path);
+
+// Deletes the file that `file`, opened by openFileToRemove, is open on (the file itself,
+// never what its name may lead to by then), and closes the handle. False, with the file
+// kept, where the platform refuses.
+bool deleteOpenFile(FileHandle file);
+
 // Creates a new, empty file for writing. Fails when anything (a file, a folder) is already
 // at `path`, or the folder refuses new files.
 FileHandle createNewFile(const char* path);
@@ -85,10 +101,12 @@ bool resolvedPathOf(FileHandle file, std::string& path);
 bool replaceExistingFile(const char* replacement, const char* target);
 
 // Moves the file at `from` to the free name `to`, as durably as replaceExistingFile. Fails,
-// changing nothing, when anything is at `to`.
+// changing nothing, when anything is at `to`. Under Wine a link at `from` is followed (its
+// target moves): callers make sure with isFileAtOwnName that `from` is a file of its own.
 bool moveToFreeName(const char* from, const char* to);
 
-// Deletes a file (never a folder).
+// Deletes a file (never a folder). Under Wine a link at `path` is followed and its target
+// deleted: only a file the caller has just created is deleted by name.
 bool deleteFile(const char* path);
 
 // True when a file (not a folder) is at `path`.

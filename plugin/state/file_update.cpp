@@ -13,24 +13,20 @@
 
 namespace {
 
-// The size up to which one write in place is one page of the file: a kill cannot split it.
-constexpr std::size_t singleWriteLimit = 4096;
-
 // Writes all of `bytes` at `offset` in one call; false when fewer arrived.
 bool writeWhole(FileHandle file, std::uint64_t offset, std::string_view bytes) {
   return writeFileAt(file, offset, bytes.data(), bytes.size()) ==
          static_cast<std::int64_t>(bytes.size());
 }
 
-// Puts `next` where `old` is through `file`, from their first difference on, with one write.
-// False when that cannot be done safely (shorter, or more than a page) or the write was cut
-// short (a full disk): the part written is then undone, so the file keeps `old`.
+// Puts `next` where `old` is through `file`: the whole of it in one write from the start,
+// then the file cut to its length. Line 1 is at the start, so it reads as the old value or
+// the new at every moment; a crash before the cut leaves old bytes only after the new
+// content. False when the write is cut short (a full disk) or the cut is refused: `old` is
+// then written back, so the file keeps it.
 bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next) {
-  if (!fitsOneWrite(old, next)) return false;
-  const std::size_t first = static_cast<std::size_t>(
-      std::mismatch(old.begin(), old.end(), next.begin()).first - old.begin());
-  if (!writeWhole(file, first, next.substr(first))) {
-    writeWhole(file, first, old.substr(first));
+  if (!writeWhole(file, 0, next) || (next.size() < old.size() && !setFileSize(file, next.size()))) {
+    writeWhole(file, 0, old);
     setFileSize(file, old.size());
     return false;
   }
@@ -38,34 +34,36 @@ bool rewriteInPlace(FileHandle file, std::string_view old, std::string_view next
   return true;
 }
 
-// Puts only line `lineNumber`'s own bytes in place, padded, with one write; false when the
-// line cannot carry the number that way or the write was cut short (then undone).
-bool overwriteLine(FileHandle file, std::string_view old, std::int32_t lineNumber,
-                   std::int32_t value) {
-  const std::optional<LineWrite> line = lineOverwrite(old, lineNumber, value);
-  if (!line) return false;
-  if (!writeWhole(file, line->offset, line->bytes)) {
-    writeWhole(file, line->offset, old.substr(line->offset, line->bytes.size()));
-    return false;
-  }
-  flushFile(file);
-  return true;
+// Reads all of the open file, in blocks, up to `bound` bytes.
+WholeRead readOpenFile(FileHandle file, std::string& bytes, std::uint64_t bound) {
+  const std::int64_t size = fileSizeOf(file);
+  if (size < 0) return WholeRead::cannotRead;
+  if (static_cast<std::uint64_t>(size) > bound) return WholeRead::tooLarge;
+  bytes.reserve(static_cast<std::size_t>(size));
+  // A block at a time: memory bounded by the file, and a state file of a few bytes costs a
+  // few bytes. A file that grows while it is read stops at the bound too.
+  char block[4096];
+  std::int64_t got;
+  while ((got = readFileBlock(file, block, sizeof block)) > 0 && bytes.size() <= bound)
+    bytes.append(block, static_cast<std::size_t>(got));
+  if (bytes.size() > bound) return WholeRead::tooLarge;
+  // A read error is no end of the file: rewriting what was read so far would lose the rest.
+  return got == 0 ? WholeRead::read : WholeRead::cannotRead;
 }
 
-// Every way of changing the file where it lies: the whole new content from the first
-// difference when that fits one write, else the line's own bytes.
-bool writeInPlace(FileHandle file, std::string_view old, std::int32_t lineNumber,
-                  std::int32_t value) {
-  return rewriteInPlace(file, old, textWithLineReplaced(old, lineNumber, value, old.size())) ||
-         overwriteLine(file, old, lineNumber, value);
-}
-
-// A new, empty temporary file. Something left at the name by an earlier run: a file is
-// deleted (a folder never is) and the name made anew, so nothing of it is reused.
+// A new, empty temporary file at a name that nothing else holds. A plain file that an
+// earlier run left there is deleted and the name made anew, so nothing of it is reused;
+// anything else at the name is not the writer's and stays as it is.
 FileHandle createTemporary(const std::string& temporary) {
   FileHandle file = createNewFile(temporary.c_str());
-  if (file == noFile && deleteFile(temporary.c_str())) file = createNewFile(temporary.c_str());
-  return file;
+  if (file != noFile) return file;
+  const FileHandle leftover = openFileToRemove(temporary.c_str());
+  if (leftover == noFile) return noFile;
+  if (!isFileAtOwnName(leftover, temporary.c_str())) {
+    closeFile(leftover);
+    return noFile;
+  }
+  return deleteOpenFile(leftover) ? createNewFile(temporary.c_str()) : noFile;
 }
 
 // Writes `next` to a fresh temporary file beside `target`, gives it `target`'s owner and
@@ -89,28 +87,12 @@ bool replaceThroughTemporary(const std::string& target, std::string_view next) {
 
 std::string temporaryNameOf(const std::string& path) { return path + ".tmp"; }
 
-bool withinSizeBound(FileHandle file) {
-  const std::int64_t size = fileSizeOf(file);
-  return size >= 0 && static_cast<std::uint64_t>(size) <= largestFile;
-}
-
-bool readWholeFile(const char* path, std::string& bytes) {
+WholeRead readWholeFile(const char* path, std::string& bytes, std::uint64_t bound) {
   const FileHandle file = openFileToRead(path);
-  if (file == noFile) return false;
-  if (!withinSizeBound(file)) {
-    closeFile(file);
-    return false;
-  }
-  bytes.reserve(static_cast<std::size_t>(fileSizeOf(file)));
-  // A block at a time: memory bounded by the file, and a state file of a few bytes costs a
-  // few bytes. A file that grows while it is read stops at the bound too.
-  char block[4096];
-  std::int64_t got;
-  while ((got = readFileBlock(file, block, sizeof block)) > 0 && bytes.size() <= largestFile)
-    bytes.append(block, static_cast<std::size_t>(got));
+  if (file == noFile) return WholeRead::cannotRead;
+  const WholeRead read = readOpenFile(file, bytes, bound);
   closeFile(file);
-  // A read error is no end of the file: rewriting what was read so far would lose the rest.
-  return got == 0 && bytes.size() <= largestFile;
+  return read;
 }
 
 bool lineWithinBound(std::string_view old, std::int32_t lineNumber) {
@@ -118,52 +100,22 @@ bool lineWithinBound(std::string_view old, std::int32_t lineNumber) {
   const std::uint64_t lines = static_cast<std::uint64_t>(std::count(old.begin(), old.end(), '\n'));
   const std::uint64_t wanted = lineNumber < 1 ? 0 : static_cast<std::uint64_t>(lineNumber);
   const std::uint64_t added = wanted > lines ? wanted - lines : 0;
-  return old.size() + 2 * added <= largestFile;
+  return 2 * added <= largestFile;
 }
 
-std::optional<LineWrite> lineOverwrite(std::string_view old, std::int32_t lineNumber,
-                                       std::int32_t value) {
-  if (lineNumber < 1) return std::nullopt;
-  // The line's bytes as text mode reads the file: a CR before the LF ends the line with it,
-  // and a 0x1A ends the text.
-  std::size_t start = 0;
-  for (std::int32_t line = 1; line < lineNumber; ++line) {
-    const std::size_t lf = old.find('\n', start);
-    if (lf == std::string_view::npos) return std::nullopt;
-    start = lf + 1;
-  }
-  std::size_t end = std::min(old.find('\n', start), old.size());
-  const std::size_t textEnd = old.find(endOfTextByte);
-  if (textEnd != std::string_view::npos && textEnd < start) return std::nullopt;
-  end = std::min(end, textEnd);
-  if (end > start && end < old.size() && old[end] == '\n' && old[end - 1] == '\r') --end;
-  if (start >= old.size() && end == start) return std::nullopt;  // past the last line
-  char digits[16];
-  const std::size_t length =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  if (length > end - start) return std::nullopt;
-  LineWrite write{start, std::string(digits, length)};
-  write.bytes.append(end - start - length, ' ');
-  return write;
-}
-
-std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, std::int32_t value,
-                                 std::size_t atLeast) {
+std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber,
+                                 std::int32_t value) {
   char digits[16];
   const std::string_view number(
       digits,
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
   std::string next;
-  next.reserve(std::max(old.size() + number.size() + 2, atLeast));
+  next.reserve(old.size() + number.size() + 2);
   // Wide enough for a line number of INT32_MAX to be passed.
   std::int64_t line = 1;
   bool lineStarted = false;
-  std::size_t numberEnd = 0;
   auto endLine = [&] {
-    if (line == lineNumber) {
-      next += number;
-      numberEnd = next.size();
-    }
+    if (line == lineNumber) next += number;
     next += "\r\n";
     ++line;
     lineStarted = false;
@@ -178,8 +130,6 @@ std::string textWithLineReplaced(std::string_view old, std::int32_t lineNumber, 
   endText(decoder, put);
   if (lineStarted) endLine();
   while (line <= lineNumber) endLine();
-  // Spaces after the number: the reader stops at the first byte that is no digit.
-  if (next.size() < atLeast) next.insert(numberEnd, atLeast - next.size(), ' ');
   return next;
 }
 
@@ -190,10 +140,6 @@ std::optional<std::size_t> oneByteChange(std::string_view old, std::string_view 
   if (at == old.size()) return 0;
   if (old.substr(at + 1) != next.substr(at + 1)) return std::nullopt;
   return at;
-}
-
-bool fitsOneWrite(std::string_view old, std::string_view next) {
-  return next.size() >= old.size() && next.size() <= singleWriteLimit;
 }
 
 UpdateRoute routeFor(const UpdateFacts& facts) {
@@ -212,17 +158,12 @@ bool updateFile(const char* path, std::string_view old, std::int32_t lineNumber,
   FileHandle file = openFileToUpdate(path);
   if (file == noFile) return false;
   const std::string next = textWithLineReplaced(old, lineNumber, value);
-  // The reader would refuse what it could not read back.
-  if (next.size() > largestFile) {
-    closeFile(file);
-    return false;
-  }
   bool done = false;
   if (const std::optional<std::size_t> at = oneByteChange(old, next)) {
     // Rewritten even when nothing differs, as every write rewrites the file.
     done = next.empty() || writeWhole(file, *at, next.substr(*at, 1));
     if (done) flushFile(file);
-  } else if (!renamesInOneStep(file) && writeInPlace(file, old, lineNumber, value)) {
+  } else if (!renamesInOneStep(file) && rewriteInPlace(file, old, next)) {
     // A crash inside a two-step rename can leave no file; one write in place cannot.
     done = true;
   } else {
@@ -238,7 +179,7 @@ bool updateFile(const char* path, std::string_view old, std::int32_t lineNumber,
       file = openFileToUpdate(path);
       if (file == noFile) return false;
     }
-    done = writeInPlace(file, old, lineNumber, value);
+    done = rewriteInPlace(file, old, next);
   }
   closeFile(file);
   // A file deleted while it was open for writing took the write with it (Windows removes
@@ -253,14 +194,24 @@ bool isWholeRewrite(std::string_view bytes) {
   return parseLineNumber(bytes.substr(0, bytes.find("\r\n"))).has_value();
 }
 
+TemporaryName temporaryNameState(const char* temporary) {
+  const FileHandle file = openFileToRemove(temporary);
+  if (file == noFile) return fileExists(temporary) ? TemporaryName::notOurs : TemporaryName::free;
+  const bool ours = isFileAtOwnName(file, temporary);
+  closeFile(file);
+  return ours ? TemporaryName::leftover : TemporaryName::notOurs;
+}
+
 bool restoreInterruptedRewrite(const char* path) {
   const std::string temporary = temporaryNameOf(path);
+  // Read through the handle that proved the file is the writer's own, never through a
+  // link that leads elsewhere.
+  const FileHandle file = openFileToRead(temporary.c_str());
+  if (file == noFile) return false;
   std::string bytes;
-  if (!readWholeFile(temporary.c_str(), bytes) || !isWholeRewrite(bytes) ||
-      !moveToFreeName(temporary.c_str(), path))
-    return false;
-  const std::string line = std::string("Note: Restored ") + path + " from " + temporary +
-                           ", which an interrupted write left.\n";
-  writeErrorText(line.data(), line.size());
-  return true;
+  const bool whole = isFileAtOwnName(file, temporary.c_str()) &&
+                     readOpenFile(file, bytes, largestRewrite) == WholeRead::read &&
+                     isWholeRewrite(bytes);
+  closeFile(file);
+  return whole && moveToFreeName(temporary.c_str(), path);
 }

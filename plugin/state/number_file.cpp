@@ -41,12 +41,12 @@ std::int32_t readNumberAtLine(const char* path, std::int32_t lineNumber) {
 
 void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t value) {
   std::string old;
-  bool read = readWholeFile(path, old);
-  if (!read && restoreInterruptedRewrite(path)) {
+  WholeRead read = readWholeFile(path, old);
+  if (read == WholeRead::cannotRead && restoreInterruptedRewrite(path)) {
     old.clear();
     read = readWholeFile(path, old);
   }
-  if (!read) {
+  if (read == WholeRead::cannotRead) {
     report(stateMessage::openForReading);
     return;
   }
@@ -54,5 +54,7 @@ void writeNumberAtLine(const char* path, std::int32_t lineNumber, std::int32_t v
     report(stateMessage::invalidLine);
     return;
   }
-  if (!updateFile(path, old, lineNumber, value)) report(stateMessage::openForWriting);
+  // A file past the bound is one the writer does not take on: it stays as it is.
+  if (read == WholeRead::tooLarge || !updateFile(path, old, lineNumber, value))
+    report(stateMessage::openForWriting);
 }

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "plugin/platform/platform_files.h"
-#include "plugin/state/file_update.h"
 #include "plugin/state/text_file.h"
 
 namespace {
@@ -109,11 +108,6 @@ NumberLineRead readNumberLineOnce(const char* path, std::int32_t lineNumber) {
   NumberLineRead read;
   const FileHandle file = openFileToRead(path);
   if (file == noFile) return read;
-  // A file past the bound is refused as one that cannot be opened (plugin/state/file_update.h).
-  if (!withinSizeBound(file)) {
-    closeFile(file);
-    return read;
-  }
   // Once one line read has failed every later one fails without reading, so all of them
   // are made before the file is closed.
   const LineReads reads = readLines(file, lineNumber);

@@ -5,8 +5,9 @@
 # cell:
 #   1. the install checker runs first; no file's name, bytes or link may change through it;
 #   2. one toggle: what the checker foretold (in place, a new file put in place, or refused
-#      with the error line) must be what the plug-in did, the content the new one (padded
-#      where it goes in place shorter), nothing left beside it, a link still a link;
+#      with the error line) must be what the plug-in did, the file byte for byte what the
+#      format gives after a write (or unchanged where it is refused), nothing left beside it,
+#      a link still a link, and whatever a link at the temporary name leads to untouched;
 #   3. kills at random moments of toggles that each start from the form, by TerminateProcess
 #      and by a Unix kill -9: the file is never missing, empty or torn, and a last toggle
 #      leaves nothing behind.
@@ -44,17 +45,30 @@ cp "$root/tests/kill/toggle_forever.scn" "$root/tests/kill/toggle_once.scn" "$wo
 runner=$(winpath "$work/bin/quorvantellisade-sim.exe")
 plugin=$(winpath "$work/bin/Quorvantellisade.asi")
 rest='second line\r\n'
-# Each form: its bytes (printf), whether the set is worn, and the new content a toggle writes.
+# Each form: its bytes (printf, or @FORM SIZE for a file of SIZE bytes that
+# tests/shipped/sized_form.py writes), and the bytes a toggle leaves (the same for a file past
+# the writer's bound, which it refuses).
 forms=(
   "crlf|0\r\n$rest|1\r\n$rest"
   "lf|0\nsecond line\n|1\r\n$rest"
   "no-newline|0|1\r\n"
   "number-minus-1|-1\r\n$rest|0\r\n$rest"
   "number-space|1 \r\n$rest|0\r\n$rest"
+  "crlf-64k|@crlf 65536|@crlf 65536"
+  "lf-64k|@lf 65536|@lf 65536"
+  "no-newline-64k|@none 65536|@none 65536"
+  "crlf-64k+1|@crlf 65537|@crlf 65537"
+  "lf-64k+1|@lf 65537|@lf 65537"
+  "no-newline-64k+1|@none 65537|@none 65537"
 )
 conditions=(plain held refusing stale-file stale-folder full-disk no-inodes long-path non-ansi-name
-  symbolic-link hard-link read-only-drive mode-600 other-owner)
-needs_root() { case $1 in full-disk | no-inodes | read-only-drive | other-owner) return 0 ;; esac; return 1; }
+  symbolic-link hard-link read-only-drive mode-600 other-owner link-at-temporary linked-whole-temporary)
+needs_root() { case $1 in full-disk | no-inodes | read-only-drive | other-owner | link-at-temporary) return 0 ;; esac; return 1; }
+# The files at and past the bound run in the conditions that take each route.
+sized_conditions=" plain held hard-link stale-folder link-at-temporary "
+runs_in() {  # condition form-name
+  case $2 in *-64k*) [[ $sized_conditions == *" $1 "* ]] ;; *) return 0 ;; esac
+}
 
 # The cell's game folder, made and put in its condition. Prints the folder.
 make_cell() {  # condition form-bytes cell
@@ -87,13 +101,13 @@ make_cell() {  # condition form-bytes cell
   case $condition in
     symbolic-link)
       run mkdir -p "$cell/elsewhere"
-      run sh -c "printf -- '$bytes' > '$cell/elsewhere/real.dat'"
+      run cp "$bytes" "$cell/elsewhere/real.dat"
       run ln -s "$cell/elsewhere/real.dat" "$dat" ;;
     hard-link)
-      run sh -c "printf -- '$bytes' > '$dat'"
+      run cp "$bytes" "$dat"
       run mkdir -p "$cell/deployed"
       run ln "$dat" "$cell/deployed/real.dat" ;;
-    *) run sh -c "printf -- '$bytes' > '$dat'" ;;
+    *) run cp "$bytes" "$dat" ;;
   esac
   case $condition in
     refusing) run chmod 555 "$game/Quorvantellisade" ;;
@@ -111,6 +125,22 @@ make_cell() {  # condition form-bytes cell
       chmod 2775 "$game/Quorvantellisade"
       chmod 664 "$dat"
       chown "$other_user" "$dat" ;;
+    # Another member of a folder the group shares plants a link at the temporary name to the
+    # player's own file in their home, mode 600: nothing may write, move or delete it.
+    link-at-temporary)
+      make_other_user
+      run mkdir -p "$cell/home"
+      run sh -c "printf 'the player'\''s own\r\n' > '$cell/home/own.dat'"
+      run chmod 600 "$cell/home/own.dat"
+      chgrp "$(id -gn "$user")" "$game/Quorvantellisade"
+      chmod 2775 "$game/Quorvantellisade"
+      ln -s "$cell/home/own.dat" "$dat.tmp"
+      chown -h "$other_user" "$dat.tmp" ;;
+    # A whole rewrite at the temporary name that is a link to a file elsewhere.
+    linked-whole-temporary)
+      run mkdir -p "$cell/home"
+      run sh -c "printf '1\r\nsecond line\r\n' > '$cell/home/whole.dat'"
+      run ln -s "$cell/home/whole.dat" "$dat.tmp" ;;
   esac
   printf '%s' "$game"
 }
@@ -118,8 +148,15 @@ make_cell() {  # condition form-bytes cell
 # Every file and link under the cell, with its bytes (or target), for before-and-after.
 snapshot() { (cd "$1" && find . \( -type f -o -type l \) ! -name filler -printf '%p %l\n' | sort |
   while read -r name target; do printf '%s %s %s\n' "$name" "$target" "$(od -An -tx1 "$name" 2>/dev/null | tr -d ' \n')"; done); }
-names() { (cd "$1" && find . \( -type f -o -type l \) ! -name filler ! -name 'f[0-9]*' | sort); }
-hex() { printf -- "$1" | od -An -tx1 | tr -d ' \n'; }
+names() { (cd "$1" && find . \( -type f -o -type l \) ! -name filler ! -name 'f[0-9]*' ! -name '*.bytes' | sort); }
+hex() { od -An -tx1 "$1" | tr -d ' \n'; }
+# Writes a form's bytes (a printf text, or @FORM SIZE) to a file.
+materialize() {  # bytes file
+  case $1 in
+    @*) read -r kind size <<<"${1#@}"; python3 "$root/tests/shipped/sized_form.py" "$kind" "$size" "${3:-before}" > "$2" ;;
+    *) printf -- "$1" > "$2" ;;
+  esac
+}
 # The checker's verdict on the state file's write, its wrapped lines joined.
 forecast() {
   awk '/^[A-Z]/ { if (v) print v; v = $0; next } /^ / { sub(/^ +/, " "); v = v $0 } END { if (v) print v }' |
@@ -142,9 +179,17 @@ run_cell() {  # condition form
   cell=$work/cells/$condition-$name
   out=$work/results/$condition-$name
   if needs_root "$condition" && [ "$(id -u)" -ne 0 ]; then
-    echo "skipped (needs root for a mount)" > "$out"
+    echo "skipped (needs root for a mount or a second user)" > "$out"
     return 0
   fi
+  # The form's bytes and the bytes a toggle must leave, as files the test user can read.
+  run mkdir -p "$cell"
+  materialize "$bytes" "$cell/form.bytes"
+  materialize "$new" "$cell/new.bytes" after
+  chmod 644 "$cell/form.bytes" "$cell/new.bytes"
+  local refused_form=0
+  cmp -s "$cell/form.bytes" "$cell/new.bytes" && refused_form=1
+  bytes=$cell/form.bytes new=$cell/new.bytes
   game=$(make_cell "$condition" "$bytes" "$cell")
   dat=$game/Quorvantellisade/Quorvantellisade.dat
   local problems=()
@@ -165,6 +210,8 @@ run_cell() {  # condition form
   local identity_before
   identity_before=$(stat -L -c '%U %G %a' "$dat")
   names_before=$(names "$cell")
+  local outside_before=""
+  [ ! -d "$cell/home" ] || outside_before=$(snapshot "$cell/home")
   local command=("$runner" --plugin "$plugin" --game-folder . "$(winpath "$cell/toggle_once.scn")")
   if [ "$condition" = held ]; then
     trace=$(cd "$game" && run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder . \
@@ -174,14 +221,15 @@ run_cell() {  # condition form
   fi
   inode_after=$(stat -L -c %i "$dat" 2>/dev/null || echo gone)
   now=$(od -An -tx1 "$dat" 2>/dev/null | tr -d ' \n')
-  local padded
-  padded=$(printf -- "$new" | sed '1s/^\([0-9]*\)\r$/\1 \r/' | od -An -tx1 | tr -d ' \n')
   if [ "$inode_after" = gone ]; then did="lost the file"
   elif [ "$now" = "$(hex "$bytes")" ]; then
     if grep -q 'stderr: Error: Unable to open file for writing.' <<<"$trace"; then did=refused; else did="lost the toggle silently"; fi
-  elif [ "$now" != "$(hex "$new")" ] && { [ "$now" != "$padded" ] || [ ${#bytes} -le ${#new} ]; }; then did="wrote $now"
+  elif [ "$refused_form" = 1 ] || [ "$now" != "$(hex "$new")" ]; then did="wrote $(cut -c1-80 <<<"$now")"
   elif [ "$inode_after" != "$inode_before" ]; then did="put in place"
   else did="in place"; fi
+  # The checker cannot tell what a disk with no free space takes: it says so instead.
+  if [ "$condition" = full-disk ] && [ "$foretold" = "no forecast" ] && grep -q 'cannot be told' <<<"$said" &&
+    { [ "$did" = "in place" ] || [ "$did" = refused ]; }; then foretold=$did; fi
   [ "$did" = "$foretold" ] || problems+=("the checker foretold \"$foretold\" ($said), the plug-in: $did")
   local names_after
   names_after=$(names "$cell")
@@ -193,21 +241,25 @@ run_cell() {  # condition form
     [ -L "$dat" ] || problems+=("the link is no longer a link")
   fi
   if [ "$condition" = hard-link ] && [ "$(stat -c %h "$dat")" != 2 ]; then problems+=("the hard link is gone"); fi
+  if [ -n "$outside_before" ] && [ "$(snapshot "$cell/home")" != "$outside_before" ]; then
+    problems+=("the file a link at the temporary name leads to was changed, moved or deleted")
+  fi
   # The file keeps its owner, group and mode on every route.
   if [ "$inode_after" != gone ] && [ "$(stat -L -c '%U %G %a' "$dat")" != "$identity_before" ]; then
     problems+=("owner, group or mode changed: $identity_before became $(stat -L -c '%U %G %a' "$dat")")
   fi
   # 3. kills, each from the form; the contents a toggle can leave are accepted.
-  local accept=() v pad i=0
+  # The contents a toggle can leave: 0 or 1 on line 1 of the new content, and where a write
+  # in place is cut between its write and its cut to length, that followed by the form's tail.
+  local accept=() v i=0
   for v in 0 1; do
-    for pad in "" " "; do
-      i=$((i + 1))
-      local tail=${new#?}
-      run sh -c "printf -- '$v$pad$tail' > '$cell/accept$i'"
-      accept+=(--accept "$(winpath "$cell/accept$i")")
-    done
+    i=$((i + 1))
+    run sh -c "printf '$v' > '$cell/accept$i' && tail -c +2 '$new' >> '$cell/accept$i'"
+    i=$((i + 1))
+    run sh -c "cp '$cell/accept$((i - 1))' '$cell/accept$i' && tail -c +\$((\$(stat -c %s '$cell/accept$i') + 1)) '$bytes' >> '$cell/accept$i'"
   done
-  run sh -c "printf -- '$bytes' > '$cell/form'"
+  for ((v = 1; v <= i; ++v)); do accept+=(--accept "$(winpath "$cell/accept$v")"); done
+  run cp "$bytes" "$cell/form"
   local killed
   killed=$(cd "$game" && run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --runner "$runner" --plugin "$plugin" \
     --scenario "$(winpath "$cell/toggle_forever.scn")" --folder . --condition given \
@@ -216,11 +268,11 @@ run_cell() {  # condition form
   local k9_bad=0 k9_changed=0 k form_hex
   form_hex=$(hex "$bytes")
   local accepted_hex=" $form_hex "
-  for ((i = 1; i <= 4; ++i)); do accepted_hex+="$(od -An -tx1 "$cell/accept$i" | tr -d ' \n') "; done
+  for ((i = 1; i <= 4; ++i)); do accepted_hex+="$(hex "$cell/accept$i") "; done
   local pattern
   pattern="quorvantellisade-sim.exe.*$(basename "$work").cells.$condition-$name"
   for ((k = 0; k < kills9; ++k)); do
-    [ "$condition" = read-only-drive ] || run sh -c "printf -- '$bytes' > '$dat'"
+    [ "$condition" = read-only-drive ] || run cp "$bytes" "$dat"
     (cd "$game" && run "$wine_binary" "${command[0]}" --plugin "$plugin" --game-folder . \
       "$(winpath "$cell/toggle_forever.scn")" >/dev/null 2>&1) &
     sleep "0.$((RANDOM % 40 + 10))"
@@ -232,14 +284,17 @@ run_cell() {  # condition form
     [ -e "$dat" ] || break
   done
   # The last toggle, from the form, removes whatever a kill left behind.
-  [ "$condition" = read-only-drive ] || run sh -c "printf -- '$bytes' > '$dat'" 2>/dev/null || true
+  [ "$condition" = read-only-drive ] || run cp "$bytes" "$dat" 2>/dev/null || true
   if [ "$condition" = held ]; then
     (cd "$game" && run "$wine_binary" "$work/bin/quorvantellisade-killtest.exe" --folder . \
       --hold-while "\"${command[0]}\" ${command[*]:1}" >/dev/null 2>&1) || true
   else
     (cd "$game" && run "$wine_binary" "${command[@]}" >/dev/null 2>&1) || true
   fi
-  names_after=$(names "$cell" | grep -v '/accept[0-9]$\|/form$' || true)
+  names_after=$(names "$cell" | grep -v '/accept[0-9]$\|/form$\|/form.bytes$\|/new.bytes$' || true)
+  if [ -n "$outside_before" ] && [ "$(snapshot "$cell/home")" != "$outside_before" ]; then
+    problems+=("after the kills the file a link at the temporary name leads to differs")
+  fi
   [ "$names_after" = "$names_before" ] || problems+=("after the kills and a last toggle the files differ: $(diff <(echo "$names_before") <(echo "$names_after") | grep '^[<>]' | tr '\n' ' ')")
   [[ $killed == *"0 missing, 0 empty, 0 torn"* ]] || problems+=("TerminateProcess: ${killed:-the harness printed nothing}")
   [ "$k9_bad" -eq 0 ] || problems+=("kill -9: $k9_bad kills left the file missing, empty or torn")
@@ -259,6 +314,7 @@ run "$wine_binary" cmd /c exit >/dev/null 2>&1 || true
 jobs_at_once=$(nproc)
 for condition in "${conditions[@]}"; do
   for form in "${forms[@]}"; do
+    runs_in "$condition" "${form%%|*}" || continue
     run_cell "$condition" "$form" &
     while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
   done
@@ -270,6 +326,7 @@ printf '%-16s %-15s %-13s %s\n' condition form route "kills that changed the fil
 for condition in "${conditions[@]}"; do
   for form in "${forms[@]}"; do
     name=${form%%|*}
+    runs_in "$condition" "$name" || continue
     result=$(cat "$work/results/$condition-$name" 2>/dev/null || echo "FAILED|the cell printed nothing")
     case $result in
       ok\|*)

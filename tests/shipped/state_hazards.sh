@@ -6,7 +6,8 @@
 #   - a device, a FIFO or a folder at the name: no frame waits on it, the plug-in waits
 #     with its error line, and the checker names what is there;
 #   - the file missing beside its own temporary file (a crash in a two-step rename): put
-#     back from a whole one, with one line saying so; a torn one is left as it is;
+#     back from a whole one, silently; a torn one, or a link there to a whole file
+#     elsewhere, is left as it is;
 #   - power lost right after a rewrite through a temporary file: loop-mounted ext4 and XFS
 #     shut down without flushing their logs, remounted; the new content is there.
 # The other user and the mounts need root; without root those cases are counted skipped.
@@ -129,24 +130,37 @@ for thing in device:/dev/zero device:/dev/urandom fifo folder; do
   else pass "$thing at the name: no frame waits on it, the plug-in waits, the checker names it"; fi
 done
 
-# 3. The state file missing beside its temporary file.
-for left in whole torn; do
+# 3. The state file missing beside its temporary file: a whole one of the writer's own is put
+# back silently; a torn one, or a link there to a whole file elsewhere, is left as it is.
+for left in whole torn link; do
   game=$(game_for "left-$left")
   dat=$game/Quorvantellisade/Quorvantellisade.dat
-  if [ "$left" = whole ]; then run sh -c "printf '1\r\nsecond\r\n' > '$dat.tmp'"; else run sh -c "printf '1\r\nsec' > '$dat.tmp'"; fi
+  outside=$(dirname "$game")/outside-$left.dat
+  case $left in
+    whole) run sh -c "printf '1\r\nsecond\r\n' > '$dat.tmp'" ;;
+    torn) run sh -c "printf '1\r\nsec' > '$dat.tmp'" ;;
+    link) run sh -c "printf '1\r\nmine\r\n' > '$outside' && ln -s '$outside' '$dat.tmp'" ;;
+  esac
   said=$(verdicts_in "$game" as_test_user)
   trace=$(toggle_in "$game" as_test_user || true)
-  restored=$(grep -c 'stderr: Note: Restored Quorvantellisade/Quorvantellisade.dat from Quorvantellisade/Quorvantellisade.dat.tmp' <<<"$trace" || true)
-  if [ "$left" = whole ]; then
-    if [ "$restored" != 1 ]; then fail "a whole temporary file" "restored $restored times"
-    elif [ -e "$dat.tmp" ] || [ "$(od -An -c "$dat" | tr -d ' \n')" != '0\r\nsecond\r\n' ]; then fail "a whole temporary file" "not put back and toggled"
+  # The error stream carries the state file's error lines and nothing else.
+  others=$(grep 'stderr: ' <<<"$trace" | grep -vc 'stderr: Error: ' || true)
+  if [ "$others" != 0 ]; then fail "a $left temporary file" "other lines on the error stream: $(grep 'stderr: ' <<<"$trace" | grep -v 'stderr: Error: ' | head -1)"
+  elif [ "$left" = whole ]; then
+    if [ -e "$dat.tmp" ] || [ "$(od -An -c "$dat" | tr -d ' \n')" != '0\r\nsecond\r\n' ]; then fail "a whole temporary file" "not put back and toggled"
     elif ! grep -q 'puts it back when the game starts' <<<"$said"; then fail "a whole temporary file" "the checker said: $said"
-    else pass "a whole temporary file beside no state file: put back once, said once, toggled"; fi
-  else
-    if [ "$restored" != 0 ] || [ -e "$dat" ] || [ "$(cat "$dat.tmp")" != "$(printf '1\r\nsec')" ]; then fail "a torn temporary file" "it was touched"
+    else pass "a whole temporary file beside no state file: put back silently, toggled"; fi
+  elif [ "$left" = torn ]; then
+    if [ -e "$dat" ] || [ "$(cat "$dat.tmp")" != "$(printf '1\r\nsec')" ]; then fail "a torn temporary file" "it was touched"
     elif ! grep -q 'stderr: Error: Unable to open file for reading.' <<<"$trace"; then fail "a torn temporary file" "no error line"
     elif ! grep -q 'is missing' <<<"$said"; then fail "a torn temporary file" "the checker said: $said"
     else pass "a torn temporary file beside no state file: left, the plug-in waits"; fi
+  else
+    if [ -e "$dat" ] || [ ! -L "$dat.tmp" ] || [ "$(od -An -c "$outside" | tr -d ' \n')" != '1\r\nmine\r\n' ]; then
+      fail "a link at the temporary name to a whole file elsewhere" "it was moved or touched: $(ls -l "$(dirname "$dat")" | tr '\n' ' ')"
+    elif ! grep -q 'stderr: Error: Unable to open file for reading.' <<<"$trace"; then fail "a link at the temporary name" "no error line"
+    elif ! grep -q 'no file of the plug-in' <<<"$said"; then fail "a link at the temporary name" "the checker said: $said"
+    else pass "a link at the temporary name to a whole file elsewhere, no state file: the file stays where it is, the plug-in waits"; fi
   fi
 done
 

@@ -92,7 +92,12 @@ TEST_F(NumberFile, ReaderReturnsTheNumberOnTheLine) {
       {"vertical tab and form feed before the digits", "\v\f6\r\n", 1, 6, {}},
       {"line 2 of one line without LF", "5", 2, 5, {tooFew}},
       {"line 3 of one line without LF", "5", 3, 5, {tooFew, tooFew}},
-      {"0x1A ends the text", "8\r\n\x1A" "9\r\n", 1, 8, {}},
+      {"0x1A ends the text",
+       "8\r\n\x1A"
+       "9\r\n",
+       1,
+       8,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,14 +124,26 @@ TEST_F(NumberFile, ReaderRetriesEveryFrameWhileTheLineHoldsNoNumber) {
       {"whitespace only", "  \t\r\n", 1, {noNumber}},
       {"lone sign", "-\r\n", 1, {noNumber}},
       {"a word", "yes\r\n", 1, {noNumber}},
-      {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "1\r\n", 1, {noNumber}},
+      {"UTF-8 byte-order mark",
+       "\xEF\xBB\xBF"
+       "1\r\n",
+       1,
+       {noNumber}},
       {"one past int32 max", "2147483648\r\n", 1, {noNumber}},
       {"one past int32 min", "-2147483649\r\n", 1, {noNumber}},
       {"line 2 of one line with LF", "5\r\n", 2, {tooFew, noNumber}},
       {"line 0", "5\r\n", 0, {noNumber}},
       {"negative line", "5\r\n", -3, {noNumber}},
-      {"0x1A before the digits", "\x1A" "1\r\n", 1, {tooFew, noNumber}},
-      {"0x1A ends the text before line 2", "8\r\n\x1A" "9\r\n", 2, {tooFew, noNumber}},
+      {"0x1A before the digits",
+       "\x1A"
+       "1\r\n",
+       1,
+       {tooFew, noNumber}},
+      {"0x1A ends the text before line 2",
+       "8\r\n\x1A"
+       "9\r\n",
+       2,
+       {tooFew, noNumber}},
       {"a space between sign and digits", "- 5\r\n", 1, {noNumber}},
       {"a space after a plus", "+ 5\r\n", 1, {noNumber}},
   };
@@ -138,7 +155,8 @@ TEST_F(NumberFile, ReaderRetriesEveryFrameWhileTheLineHoldsNoNumber) {
     const int tries = 3;
     EXPECT_EQ(framesUntilResult(static_cast<int>(c.perTry.size()) * tries), -1);
     std::vector<std::string> expected;
-    for (int t = 0; t < tries; ++t) expected.insert(expected.end(), c.perTry.begin(), c.perTry.end());
+    for (int t = 0; t < tries; ++t)
+      expected.insert(expected.end(), c.perTry.begin(), c.perTry.end());
     EXPECT_EQ(errors.lines(), expected);
   }
 }
@@ -149,8 +167,12 @@ TEST(ParseLineNumber, SkipsEachWhitespaceByteBeforeTheNumberAndNoneAfterTheSign)
     EXPECT_EQ(parseLineNumber(std::string(1, space) + "-42x"), -42);
     EXPECT_EQ(parseLineNumber(std::string("-") + space + "42"), std::nullopt);
   }
-  EXPECT_EQ(parseLineNumber("\x01" "5"), std::nullopt);  // other control bytes are not spaces
-  EXPECT_EQ(parseLineNumber("\xA0" "5"), std::nullopt);
+  EXPECT_EQ(parseLineNumber("\x01"
+                            "5"),
+            std::nullopt);  // other control bytes are not spaces
+  EXPECT_EQ(parseLineNumber("\xA0"
+                            "5"),
+            std::nullopt);
 }
 
 TEST_F(NumberFile, ReaderHoldsNoFileOpenWhileItWaits) {
@@ -193,10 +215,9 @@ TEST_F(NumberFile, ReaderMeetsAReadErrorAsAFileItCannotOpen) {
 }
 
 // What a crash inside a two-step rename leaves: no state file, and beside it the temporary
-// file with the new content. Only a whole rewrite is put back, once, with a line saying so.
+// file with the new content. Only a whole rewrite is put back, once, and silently: the error
+// stream carries the state file's error lines and nothing else.
 TEST_F(NumberFile, AMissingFileIsPutBackFromItsWholeTemporaryFileOnly) {
-  const std::string restored =
-      "Note: Restored " + path + " from " + path + ".tmp, which an interrupted write left.";
   struct Case {
     const char* what;
     std::string temporary;
@@ -217,7 +238,7 @@ TEST_F(NumberFile, AMissingFileIsPutBackFromItsWholeTemporaryFileOnly) {
     // The writer finds it first as well as the reader does.
     writeNumberAtLine(path.c_str(), 1, 0);
     if (c.putBack) {
-      EXPECT_EQ(errors.lines(), std::vector<std::string>{restored});
+      EXPECT_TRUE(errors.lines().empty());
       EXPECT_EQ(test::readBytes(path), "0\r\nsecond\r\n");
       EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     } else {
@@ -232,7 +253,7 @@ TEST_F(NumberFile, AMissingFileIsPutBackFromItsWholeTemporaryFileOnly) {
   startReader(1);
   EXPECT_EQ(framesUntilResult(2), 0);
   EXPECT_EQ(run.result, 1);
-  EXPECT_EQ(errors.lines(), std::vector<std::string>{restored});
+  EXPECT_TRUE(errors.lines().empty());
   // Something at the name (here a folder) is never replaced.
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
@@ -240,12 +261,40 @@ TEST_F(NumberFile, AMissingFileIsPutBackFromItsWholeTemporaryFileOnly) {
   writeNumberAtLine(path.c_str(), 1, 0);
   EXPECT_EQ(errors.lines(), std::vector<std::string>{openRead});
   EXPECT_TRUE(std::filesystem::is_directory(path));
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + ".tmp");
 }
 
-// Only a regular file of at most 64 KiB is read or written: a device would be read for ever,
-// a FIFO may never answer, a huge file would hold the frame.
-TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
-  const std::size_t bound = 64 * 1024;  // the bound the docs state
+// A whole rewrite at the temporary name that is not a file of the writer's own, a link to a
+// file elsewhere or a second name of one, is never moved in: that file stays where it is, as
+// it is, and the reader goes on waiting.
+TEST_F(NumberFile, AWholeFileLinkedAtTheTemporaryNameIsNeverPutBack) {
+  const std::string elsewhere = dir.file("elsewhere.dat");
+  for (const bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+    test::writeBytes(elsewhere, "1\r\nmine\r\n");
+    if (symbolic)
+      std::filesystem::create_symlink(elsewhere, path + ".tmp");
+    else
+      std::filesystem::create_hard_link(elsewhere, path + ".tmp");
+    writeNumberAtLine(path.c_str(), 1, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(test::readBytes(elsewhere), "1\r\nmine\r\n");
+    EXPECT_EQ(std::filesystem::is_symlink(path + ".tmp"), symbolic);
+    if (!symbolic) std::filesystem::remove(path + ".tmp");
+  }
+  startReader(1);
+  EXPECT_EQ(framesUntilResult(4), -1);
+  const std::vector<std::string> waited = errors.lines();
+  EXPECT_GE(waited.size(), 4u);
+  EXPECT_EQ(waited, std::vector<std::string>(waited.size(), openRead));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(test::readBytes(elsewhere), "1\r\nmine\r\n");
+}
+
+// Only a regular file is read or written: a device would be read for ever, a FIFO may never
+// answer.
+TEST_F(NumberFile, OnlyARegularFileIsReadOrWritten) {
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -255,7 +304,6 @@ TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
       {"a link to /dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", path); }},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
       {"a folder", [&] { std::filesystem::create_directory(path); }},
-      {"one byte past the bound", [&] { test::writeBytes(path, "1\r\n" + std::string(bound - 2, 'x')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,13 +313,61 @@ TEST_F(NumberFile, OnlyARegularFileWithinTheBoundIsReadOrWritten) {
     EXPECT_EQ(readNumberLineOnce(path.c_str(), 1).opened, false);
     std::filesystem::remove(path);
   }
-  // At the bound itself the file is taken.
-  test::writeBytes(path, "1\r\n" + std::string(bound - 5, 'x') + "\r\n");
-  writeNumberAtLine(path.c_str(), 1, 0);
-  EXPECT_TRUE(errors.lines().empty());
-  EXPECT_EQ(test::readBytes(path)->substr(0, 3), "0\r\n");
 }
 
+// The writer's bound is the file's size as found, whatever its line ends: up to 64 KiB it is
+// rewritten to the exact bytes (even where that grows past the bound), one byte more and it
+// is left as it was, with the writer's error line. The reader has no bound.
+TEST_F(NumberFile, TheWritersBoundIsTheFileAsFoundInEveryLineEndForm) {
+  const std::size_t bound = 64 * 1024;  // the bound the docs state
+  struct Form {
+    const char* what;
+    std::string (*make)(std::size_t size);   // `size` bytes holding 1 on line 1
+    std::string (*after)(std::size_t size);  // the bytes a write of 0 on line 1 leaves
+  };
+  const Form forms[] = {
+      {"CR LF", [](std::size_t n) { return "1\r\n" + std::string(n - 5, 'x') + "\r\n"; },
+       [](std::size_t n) { return "0\r\n" + std::string(n - 5, 'x') + "\r\n"; }},
+      {"LF only, a line every two bytes, the last without one",
+       [](std::size_t n) {
+         std::string b = "1\n";
+         while (b.size() + 2 <= n) b += "y\n";
+         return b + std::string(n - b.size(), 'y');
+       },
+       [](std::size_t n) {
+         std::string a = "0\r\n";
+         std::size_t size = 2;
+         for (; size + 2 <= n; size += 2) a += "y\r\n";
+         if (size < n) a += std::string(n - size, 'y') + "\r\n";
+         return a;
+       }},
+      {"one line, no line end", [](std::size_t n) { return "1" + std::string(n - 1, ' '); },
+       [](std::size_t) { return std::string("0\r\n"); }},
+  };
+  for (const Form& form : forms) {
+    for (const std::size_t size : {bound - 1, bound, bound + 1}) {
+      SCOPED_TRACE(std::string(form.what) + ", " + std::to_string(size) + " bytes");
+      const std::string before = form.make(size);
+      ASSERT_EQ(before.size(), size);
+      test::writeBytes(path, before);
+      EXPECT_EQ(readNumberLineOnce(path.c_str(), 1).number, 1);
+      writeNumberAtLine(path.c_str(), 1, 0);
+      if (size <= bound) {
+        EXPECT_TRUE(errors.lines().empty());
+        EXPECT_EQ(test::readBytes(path), form.after(size));
+      } else {
+        EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
+        EXPECT_EQ(test::readBytes(path), before);
+      }
+    }
+  }
+  // Far past the bound the reader still reads its line, and stops there.
+  test::writeBytes(path, "1\r\n" + std::string(4 << 20, 'z'));
+  startReader(1);
+  EXPECT_EQ(framesUntilResult(2), 0);
+  EXPECT_EQ(run.result, 1);
+  EXPECT_TRUE(errors.lines().empty());
+}
 // A line far past the end would need billions of empty lines before it: refused before
 // anything is built or opened for writing, in a process whose memory is held to 256 MiB.
 TEST_F(NumberFile, ALineFarPastTheEndIsRefusedAtOnce) {
@@ -303,9 +399,9 @@ TEST_F(NumberFile, ALineFarPastTheEndIsRefusedAtOnce) {
 #endif
 }
 
-// A file that cannot go through a temporary file and is too large for one rewrite in place
-// has only its line's own bytes changed, padded.
-TEST_F(NumberFile, AHardLinkedFileOfAnySizeHasItsLineWrittenInPlace) {
+// A file that cannot go through a temporary file gets the whole new content in place, at
+// any size: every line end CR LF, nothing after a 0x1A, no spaces, the file cut to length.
+TEST_F(NumberFile, AHardLinkedFileOfAnySizeGetsTheSpecifiedBytesInPlace) {
   const std::string rest(6000, 'r');
   struct Case {
     std::string before;
@@ -313,11 +409,14 @@ TEST_F(NumberFile, AHardLinkedFileOfAnySizeHasItsLineWrittenInPlace) {
     std::string after;
   };
   const Case cases[] = {
-      {"10\n" + rest + "\n", 0, "0 \n" + rest + "\n"},
-      {"-1\r\n" + rest, 1, "1 \r\n" + rest},
-      {"a\r\n" + rest, 1, "1\r\n" + rest},
+      {"10\n" + rest + "\n", 0, "0\r\n" + rest + "\r\n"},
+      {"-1\r\n" + rest, 1, "1\r\n" + rest + "\r\n"},
+      {"a\r\n" + rest, 1, "1\r\n" + rest + "\r\n"},
+      {"\r\n" + rest, 1, "1\r\n" + rest + "\r\n"},
+      {"10\r\nkeep\r\n\x1A" + rest, 0, "0\r\nkeep\r\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.before.substr(0, 12)));
     test::writeBytes(path, c.before);
     std::filesystem::create_hard_link(path, path + ".link");
     writeNumberAtLine(path.c_str(), 1, c.value);
@@ -326,14 +425,7 @@ TEST_F(NumberFile, AHardLinkedFileOfAnySizeHasItsLineWrittenInPlace) {
     EXPECT_EQ(test::readBytes(path + ".link"), c.after);
     std::filesystem::remove(path + ".link");
   }
-  // A line too short for the number cannot be carried that way.
-  test::writeBytes(path, "\r\n" + rest);
-  std::filesystem::create_hard_link(path, path + ".link");
-  writeNumberAtLine(path.c_str(), 1, 1);
-  EXPECT_EQ(errors.lines(), std::vector<std::string>{openWrite});
-  EXPECT_EQ(test::readBytes(path), "\r\n" + rest);
 }
-
 // Where the volume's rename is two steps (FAT, exFAT) the change goes in place: the file
 // keeps its inode, and no temporary file is made.
 TEST_F(NumberFile, OnAVolumeWithTwoStepRenamesTheWriteGoesInPlace) {
@@ -375,6 +467,8 @@ enum class Setting {
   staleTemporaryFile,    // a file left there by an earlier run
   hardLinked,            // the file has a second name, as mod managers deploy it
   symbolicLink,          // the file's name is a symbolic link to a file in another folder
+  linkAtTemporary,       // another player's symbolic link at the temporary name, to a file
+                         // of someone else's in another folder
 };
 struct SettingCase {
   Setting setting;
@@ -389,6 +483,7 @@ const SettingCase settings[] = {
     {Setting::staleTemporaryFile, "stale temporary file", true},
     {Setting::hardLinked, "hard-linked", false},
     {Setting::symbolicLink, "a symbolic link", true},
+    {Setting::linkAtTemporary, "a link at the temporary name", false},
 };
 
 // A folder of its own holding the state file in one of the settings above.
@@ -416,6 +511,10 @@ struct StateFolder {
     std::filesystem::permissions(path, ownPermissions);
     if (s == Setting::staleTemporaryFolder) std::filesystem::create_directory(path + ".tmp");
     if (s == Setting::staleTemporaryFile) test::writeBytes(path + ".tmp", "stale");
+    if (s == Setting::linkAtTemporary) {
+      test::writeBytes(elsewhere + "/theirs.dat", "someone else's\r\n");
+      std::filesystem::create_symlink(elsewhere + "/theirs.dat", path + ".tmp");
+    }
     if (s == Setting::hardLinked) std::filesystem::create_hard_link(path, link);
     if (s == Setting::heldReadWrite) sim::holdFile(path, true, true, false);
     if (s == Setting::refusesNewFiles && !dir.makeRefuseNewFiles("Quorvantellisade"))
@@ -430,7 +529,9 @@ struct StateFolder {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().filename() != "Quorvantellisade.dat") names.insert(entry.path().filename());
     for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
-      if (entry.path().filename() != "real.dat") names.insert("elsewhere/" + entry.path().filename().string());
+      if (entry.path().filename() != "real.dat")
+        names.insert("elsewhere/" + entry.path().filename().string() + " " +
+                     test::readBytes(entry.path()).value_or("(unreadable)"));
     if (setting == Setting::staleTemporaryFile && names.count("Quorvantellisade.dat.tmp") != 0 &&
         test::readBytes(path + ".tmp") == "stale")
       names.erase("Quorvantellisade.dat.tmp");
@@ -438,6 +539,9 @@ struct StateFolder {
   }
   std::set<std::string> expectedOthers() const {
     if (setting == Setting::staleTemporaryFolder) return {"Quorvantellisade.dat.tmp"};
+    // The link and the file it leads to stay, that file's bytes untouched.
+    if (setting == Setting::linkAtTemporary)
+      return {"Quorvantellisade.dat.tmp", "elsewhere/theirs.dat someone else's\r\n"};
     return {};
   }
 };
@@ -448,8 +552,6 @@ TEST_F(NumberFile, WriterReplacesOneLineInEverySetting) {
     std::string before;
     std::int32_t line, value;
     std::string after;
-    // Where the content must go in place and is shorter: line 1 padded to the old length.
-    std::string padded = "";
   };
   const Case cases[] = {
       {"a toggle: one byte", "0\r\nsecond\r\nthird\r\n", 1, 1, "1\r\nsecond\r\nthird\r\n"},
@@ -462,22 +564,18 @@ TEST_F(NumberFile, WriterReplacesOneLineInEverySetting) {
       {"a CR before the end stays", "0\r\nz\r", 1, 1, "1\r\nz\r\r\n"},
       {"same value is still rewritten", "1\n", 1, 1, "1\r\n"},
       {"two bytes differ, same length", "10\n", 1, 0, "0\r\n"},
-      // Shorter content goes in place in one write of the old length, the line padded with
-      // spaces, which the reader stops at.
-      {"whatever follows 0x1A is gone", "0\r\nkeep\r\n\x1Alost\r\n", 1, 1, "1\r\nkeep\r\n",
-       "1       \r\nkeep\r\n"},
-      {"a longer number becomes shorter", "-1\r\n", 1, 0, "0\r\n", "0 \r\n"},
+      // Shorter content is the exact bytes on every route: no spaces, the file cut.
+      {"whatever follows 0x1A is gone", "0\r\nkeep\r\n\x1Alost\r\n", 1, 1, "1\r\nkeep\r\n"},
+      {"a longer number becomes shorter", "-1\r\n", 1, 0, "0\r\n"},
       {"a space after the number", "1 \n", 1, 0, "0\r\n"},
-      {"padded on line 2, other lines kept", "a\r\n-10\r\nb\r\n", 2, 1, "a\r\n1\r\nb\r\n",
-       "a\r\n1  \r\nb\r\n"},
+      {"a shorter line 2, other lines kept", "a\r\n-10\r\nb\r\n", 2, 1, "a\r\n1\r\nb\r\n"},
   };
   for (const SettingCase& where : settings) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(where.what) + ": " + c.what);
       StateFolder at(where.setting, c.before);
       writeNumberAtLine(at.path.c_str(), c.line, c.value);
-      const bool padded = !where.temporaryPossible && !c.padded.empty();
-      EXPECT_EQ(test::readBytes(at.path), padded ? c.padded : c.after);
+      EXPECT_EQ(test::readBytes(at.path), c.after);
       EXPECT_TRUE(errors.lines().empty());
       EXPECT_EQ(at.others(), at.expectedOthers());
       // The file keeps its permissions on every route, the replace included.
@@ -529,7 +627,8 @@ TEST_F(NumberFile, WriterStartsNothingOnAFileItMayNotWrite) {
   // Whatever would refuse the replace later, no temporary file is made and nothing written.
   const auto writes = [](const std::vector<Call>& calls) {
     return std::count_if(calls.begin(), calls.end(), [](const Call& c) {
-      return c == sim::FileCall::createNew || c == sim::FileCall::write || c == sim::FileCall::replace;
+      return c == sim::FileCall::createNew || c == sim::FileCall::write ||
+             c == sim::FileCall::replace;
     });
   };
   for (const char* before : {"0\r\n", "0\n"}) {  // in place, and through a temporary file
@@ -556,11 +655,15 @@ struct Route {
 };
 const Route routes[] = {
     {"one byte in place", Setting::plain, "0\r\nsecond\r\nthird\r\n", "1\r\nsecond\r\nthird\r\n"},
-    {"temporary file and replace", Setting::plain, "0\nsecond\nthird\n", "1\r\nsecond\r\nthird\r\n"},
-    {"temporary file over a stale one", Setting::staleTemporaryFile, "0\nsecond\n", "1\r\nsecond\r\n"},
+    {"temporary file and replace", Setting::plain, "0\nsecond\nthird\n",
+     "1\r\nsecond\r\nthird\r\n"},
+    {"temporary file over a stale one", Setting::staleTemporaryFile, "0\nsecond\n",
+     "1\r\nsecond\r\n"},
     {"one write in place: no temporary file", Setting::staleTemporaryFolder, "0\nsecond\nthird\n",
      "1\r\nsecond\r\nthird\r\n"},
     {"one write in place: file held", Setting::heldReadWrite, "0\nsecond\n", "1\r\nsecond\r\n"},
+    {"one write in place, shorter: a link at the temporary name", Setting::linkAtTemporary,
+     "-1\nsecond\n", "1\r\nsecond\r\n"},
 };
 
 TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
@@ -571,34 +674,28 @@ TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
       calls = callsOf([&] { writeNumberAtLine(dry.path.c_str(), 1, 1); });
       ASSERT_EQ(test::readBytes(dry.path), route.after) << route.what;
     }
-    const std::size_t firstUpdate =
-        std::size_t(std::find(calls.begin(), calls.end(), sim::FileCall::openToUpdate) - calls.begin());
+    const std::size_t firstUpdate = std::size_t(
+        std::find(calls.begin(), calls.end(), sim::FileCall::openToUpdate) - calls.begin());
     for (std::size_t failing = 0; failing < calls.size(); ++failing) {
       const sim::FileCall call = calls[failing].call;
-      SCOPED_TRACE(std::string(route.what) + ", call " + std::to_string(failing) + " fails: " +
-                   sim::fileCallName(call));
+      SCOPED_TRACE(std::string(route.what) + ", call " + std::to_string(failing) +
+                   " fails: " + sim::fileCallName(call));
       StateFolder at(route.setting, route.before);
       struct stat before;
       ASSERT_EQ(::stat(at.path.c_str(), &before), 0);
       std::size_t made = 0;
-      sim::ScopedFileFaults faults([&](sim::FileCall, const std::string&) { return made++ == failing; });
+      sim::ScopedFileFaults faults(
+          [&](sim::FileCall, const std::string&) { return made++ == failing; });
       writeNumberAtLine(at.path.c_str(), 1, 1);
       const std::optional<std::string> bytes = test::readBytes(at.path);
       // A failed flush of the temporary file leaves its content with the system: it is still
       // put in place, as a new file, rather than thrown away for a write in place.
-      const bool replaceable = route.setting == Setting::plain || route.setting == Setting::staleTemporaryFile;
+      const bool replaceable =
+          route.setting == Setting::plain || route.setting == Setting::staleTemporaryFile;
       if (replaceable && call == sim::FileCall::flush && calls[failing].path.ends_with(".tmp")) {
         struct stat after;
         ASSERT_EQ(::stat(at.path.c_str(), &after), 0);
         EXPECT_NE(after.st_ino, before.st_ino);
-      }
-      // A write in place cut short by a full disk is undone, and the line's own byte, which
-      // needs no room, carries the change instead.
-      const std::string lineOnly = "1" + route.before.substr(1);
-      if (bytes == lineOnly && lineOnly != route.after) {
-        EXPECT_EQ(call, sim::FileCall::write);
-        EXPECT_TRUE(errors.lines().empty());
-        continue;
       }
       ASSERT_TRUE(bytes == route.before || bytes == route.after) << ::testing::PrintToString(bytes);
       // Only a refused delete of the temporary file itself leaves it; a later write that
@@ -607,7 +704,10 @@ TEST_F(NumberFile, AFailureAtAnyStepLeavesOldOrNewContentAndNothingBehind) {
         EXPECT_EQ(at.others(), at.expectedOthers());
       }
       const std::vector<std::string> messages = errors.lines();
-      if (call == sim::FileCall::openToRead || call == sim::FileCall::read) {
+      const bool stateFileRead =
+          (call == sim::FileCall::openToRead || call == sim::FileCall::read) &&
+          !calls[failing].path.ends_with(".tmp");
+      if (stateFileRead) {
         EXPECT_EQ(messages, std::vector<std::string>{openRead});
         EXPECT_EQ(bytes, route.before);
       } else if (failing == firstUpdate) {
@@ -641,11 +741,12 @@ TEST_F(NumberFile, AFileDeletedDuringTheRewriteStaysDeleted) {
     }
     // From the first open for writing on; the closing of the file at the very end is after
     // the rewrite.
-    const std::size_t first = std::size_t(std::find(calls.begin(), calls.end(), sim::FileCall::openToUpdate) - calls.begin());
+    const std::size_t first = std::size_t(
+        std::find(calls.begin(), calls.end(), sim::FileCall::openToUpdate) - calls.begin());
     const std::size_t end = calls.back() == sim::FileCall::close ? calls.size() - 1 : calls.size();
     for (std::size_t vanishAt = first; vanishAt < end; ++vanishAt) {
-      SCOPED_TRACE(std::string(route.what) + ", deleted before call " + std::to_string(vanishAt) + ": " +
-                   sim::fileCallName(calls[vanishAt].call));
+      SCOPED_TRACE(std::string(route.what) + ", deleted before call " + std::to_string(vanishAt) +
+                   ": " + sim::fileCallName(calls[vanishAt].call));
       StateFolder at(route.setting, route.before);
       std::size_t made = 0;
       sim::ScopedFileFaults faults([&](sim::FileCall, const std::string&) {
@@ -663,17 +764,20 @@ TEST_F(NumberFile, AFileDeletedDuringTheRewriteStaysDeleted) {
   }
 }
 
+// The bytes a write in place of `shorter` over `longer` leaves when it is cut between the
+// write and the cut to length: the new content, then the old one's tail.
+std::string cutShort(const std::string& shorter, const std::string& longer) {
+  return longer.size() > shorter.size() ? shorter + longer.substr(shorter.size()) : shorter;
+}
+
 // Kills a process that writes the file over and over at random moments; after each kill the
-// file must hold exactly one of the two contents (the shorter one may be padded to the
-// other's length, where it goes in place).
-void killWhileWriting(const std::string& path, const std::string& rest, std::int32_t a, std::int32_t b,
-                      bool padded, std::uint32_t seed) {
+// file must hold exactly one of the two contents (where it goes in place, the shorter one
+// may still be followed by the longer one's tail).
+void killWhileWriting(const std::string& path, const std::string& rest, std::int32_t a,
+                      std::int32_t b, bool inPlace, std::uint32_t seed) {
   const std::string contentA = std::to_string(a) + "\r\n" + rest;
   const std::string contentB = std::to_string(b) + "\r\n" + rest;
-  const std::string paddedA =
-      contentB.size() > contentA.size()
-          ? std::to_string(a) + std::string(contentB.size() - contentA.size(), ' ') + "\r\n" + rest
-          : contentA;
+  const std::string tailA = cutShort(contentA, contentB), tailB = cutShort(contentB, contentA);
   test::writeBytes(path, contentA);
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delayUs(0, 3000);
@@ -701,8 +805,15 @@ void killWhileWriting(const std::string& path, const std::string& rest, std::int
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::optional<std::string> bytes = test::readBytes(path);
-    ASSERT_TRUE(bytes == contentA || bytes == contentB || (padded && bytes == paddedA))
+    ASSERT_TRUE(bytes == contentA || bytes == contentB ||
+                (inPlace && (bytes == tailA || bytes == tailB)))
         << "after kill " << k << ": " << ::testing::PrintToString(bytes);
+    // A tail is content to the next write, which keeps it as a line: the next child starts
+    // from one of the two again.
+    if (bytes == tailA || bytes == tailB) {
+      if (bytes != contentA && bytes != contentB) test::writeBytes(path, contentA);
+      bytes = test::readBytes(path);
+    }
     changed += bytes != last;
     last = bytes;
   }
@@ -712,16 +823,14 @@ void killWhileWriting(const std::string& path, const std::string& rest, std::int
 }
 
 // Ends a child process with SIGKILL at the `k`-th file call of one write, for every k the
-// write makes: the file must then hold the old content or the new (padded where it goes in
-// place), whatever step was cut.
+// write makes: the file must then hold the old content or the new (where it goes in place,
+// followed by the old one's tail before the cut), whatever step was cut; once the write has
+// ended, exactly the new.
 void killAtEveryFileCall(const std::string& path, const std::string& rest, std::int32_t a,
-                         std::int32_t b, bool padded) {
+                         std::int32_t b, bool inPlace) {
   const std::string contentA = std::to_string(a) + "\r\n" + rest;
   const std::string contentB = std::to_string(b) + "\r\n" + rest;
-  const std::string paddedB =
-      contentA.size() > contentB.size()
-          ? std::to_string(b) + std::string(contentA.size() - contentB.size(), ' ') + "\r\n" + rest
-          : contentB;
+  const std::string tailB = cutShort(contentB, contentA);
   bool reachedEnd = false;
   for (int k = 0; !reachedEnd && k < 64; ++k) {
     test::writeBytes(path, contentA);
@@ -741,10 +850,10 @@ void killAtEveryFileCall(const std::string& path, const std::string& rest, std::
     ::waitpid(child, &status, 0);
     reachedEnd = WIFEXITED(status);
     const std::optional<std::string> bytes = test::readBytes(path);
-    EXPECT_TRUE(bytes == contentA || bytes == contentB || (padded && bytes == paddedB))
+    EXPECT_TRUE(bytes == contentA || bytes == contentB || (inPlace && bytes == tailB))
         << "killed at file call " << k << ": " << ::testing::PrintToString(bytes);
     if (reachedEnd) {
-      EXPECT_TRUE(bytes == contentB || (padded && bytes == paddedB));
+      EXPECT_EQ(bytes, contentB);
     }
   }
   EXPECT_TRUE(reachedEnd) << "the write makes more file calls than were tried";

@@ -124,6 +124,46 @@ FileHandle openFileToUpdate(const char* path) {
   return openRegular(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES);
 }
 
+FileHandle openFileToRemove(const char* path) { return openRegular(path, GENERIC_READ | DELETE); }
+
+bool isFileAtOwnName(FileHandle file, const char* path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handleOf(file), &info) || info.nNumberOfLinks != 1 ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  const std::wstring named = longPath(path);
+  const std::size_t slash = named.find_last_of(L'\\');
+  if (named.empty() || slash == std::wstring::npos) return false;
+  // The name itself: an open follows a link at it, so the handle alone cannot tell.
+  const DWORD attributes = GetFileAttributesW(named.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    return false;
+  // The file lies where its folder lies, under its own name: a link followed (Wine does not
+  // mark a Unix link as a reparse point) shows as a file elsewhere. The folder's own path
+  // is resolved too, so that a game folder reached through a link still matches.
+  HANDLE folder = CreateFileW(named.substr(0, slash).c_str(), FILE_READ_ATTRIBUTES, shareAll,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  std::wstring expected = finalPathOf(folder);
+  CloseHandle(folder);
+  if (expected.empty()) return false;
+  if (expected.back() == L'\\') expected.pop_back();
+  expected += named.substr(slash);
+  const std::wstring actual = finalPathOf(handleOf(file));
+  return !actual.empty() &&
+         CompareStringOrdinal(expected.c_str(), -1, actual.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+bool deleteOpenFile(FileHandle file) {
+  // Through the handle: the file it is open on goes, whatever its name leads to by now.
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  const bool deleted = SetFileInformationByHandle(handleOf(file), FileDispositionInfo, &disposition,
+                                                  sizeof disposition) != 0;
+  closeFile(file);
+  return deleted;
+}
+
 FileHandle createNewFile(const char* path) {
   // The new file's owner may read and change its permissions (giveIdentityOf).
   return open(path, GENERIC_WRITE | READ_CONTROL | WRITE_DAC, CREATE_NEW);
