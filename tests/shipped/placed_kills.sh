@@ -3,8 +3,10 @@
 # every k the write makes, on every route (one byte in place; a new file put in place; one
 # write in place where the folder refuses new files), natively and with the real .asi under
 # Wine as an unprivileged user. After each kill the state file holds its old content or the
-# new (padded where it goes in place shorter), and the next toggle, unkilled, works and
-# leaves nothing beside it. Nothing here depends on timing.
+# new (where it goes in place shorter and the kill falls between the write and the cut to
+# length, the new followed by the old one's tail: line 1 reads as the old value or the new),
+# and the next toggle, unkilled, works and leaves nothing beside it. Nothing here depends on
+# timing.
 #
 #   tests/shipped/placed_kills.sh
 set -euo pipefail
@@ -19,11 +21,12 @@ cp "$root/build/windows/Quorvantellisade.asi" "$root/build/windows/ScriptHookRDR
   "$root/build/windows/quorvantellisade-sim.exe" "$root/build/native/quorvantellisade-sim" \
   "$root/build/native/Quorvantellisade.so" "$work/bin/"
 [ "$(id -u)" -ne 0 ] || chown -R "$user" "$work/bin"
-# Each form: its bytes (printf), the new content, and the new content padded in place.
+# Each form: its bytes (printf), the new content, and what a write in place leaves before
+# its cut to length: the new content, then the old one's tail.
 forms=(
   "crlf|0\r\nsecond\r\n|1\r\nsecond\r\n|1\r\nsecond\r\n"
   "lf|0\nsecond\n|1\r\nsecond\r\n|1\r\nsecond\r\n"
-  "minus-1|-1\r\nsecond\r\n|0\r\nsecond\r\n|0 \r\nsecond\r\n"
+  "minus-1|-1\r\nsecond\r\n|0\r\nsecond\r\n|0\r\nsecond\r\n\n"
 )
 conditions=(plain refusing)
 hex() { printf -- "$1" | od -An -tx1 | tr -d ' \n'; }
@@ -55,7 +58,7 @@ toggle() {  # build game k
 for build in native wine; do
   for condition in "${conditions[@]}"; do
     for entry in "${forms[@]}"; do
-      IFS='|' read -r name bytes new padded <<<"$entry"
+      IFS='|' read -r name bytes new uncut <<<"$entry"
       cell=$work/cells/$build-$condition-$name
       game=$cell/game
       dat=$game/Quorvantellisade/Quorvantellisade.dat
@@ -70,7 +73,7 @@ for build in native wine; do
         landed=$(toggle "$build" "$game" "$k")
         now=$(od -An -tx1 "$dat" 2>/dev/null | tr -d ' \n' || true)
         [ -e "$dat" ] || now=missing
-        if [ "$now" != "$(hex "$bytes")" ] && [ "$now" != "$(hex "$new")" ] && [ "$now" != "$(hex "$padded")" ]; then
+        if [ "$now" != "$(hex "$bytes")" ] && [ "$now" != "$(hex "$new")" ] && [ "$now" != "$(hex "$uncut")" ]; then
           problems+=("killed at file call $k: $now")
         fi
         # The next toggle, unkilled, goes through and leaves nothing beside the file.

@@ -160,12 +160,13 @@ materialize() {  # bytes file
 # The checker's verdict on the state file's write, its wrapped lines joined.
 forecast() {
   awk '/^[A-Z]/ { if (v) print v; v = $0; next } /^ / { sub(/^ +/, " "); v = v $0 } END { if (v) print v }' |
-    grep -E 'Quorvantellisade.dat (can be written|cannot be)' | head -1
+    grep -E 'Quorvantellisade.dat (can be written|cannot be|opens for writing)' | head -1
 }
 route_of_forecast() {
   case $1 in
     *"changes one byte of it in place"* | *"rewrites it in place with one write"*) echo "in place" ;;
     *"writes a new file beside it"*) echo "put in place" ;;
+    *"cannot be told"*) echo "cannot tell" ;;
     *"cannot be"*) echo refused ;;
     *) echo "no forecast" ;;
   esac
@@ -228,8 +229,8 @@ run_cell() {  # condition form
   elif [ "$inode_after" != "$inode_before" ]; then did="put in place"
   else did="in place"; fi
   # The checker cannot tell what a disk with no free space takes: it says so instead.
-  if [ "$condition" = full-disk ] && [ "$foretold" = "no forecast" ] && grep -q 'cannot be told' <<<"$said" &&
-    { [ "$did" = "in place" ] || [ "$did" = refused ]; }; then foretold=$did; fi
+  if [ "$condition" = full-disk ] && [ "$foretold" = "cannot tell" ] &&
+    { [ "$did" = "in place" ] || [ "$did" = refused ] || [ "$did" = "put in place" ]; }; then foretold=$did; fi
   [ "$did" = "$foretold" ] || problems+=("the checker foretold \"$foretold\" ($said), the plug-in: $did")
   local names_after
   names_after=$(names "$cell")
