@@ -175,11 +175,21 @@ FileHandle openFileToRemove(const char* path) {
   return sim::openTracked(path, O_RDONLY, FileCall::openToRead);
 }
 
+namespace sim {
+namespace {
+// Whether `path` itself, its last step not followed, names the file `file` is open on; the
+// name's own status in `named`.
+bool namesOpenFile(const char* path, FileHandle file, struct stat& named) {
+  struct stat open;
+  return ::lstat(path, &named) == 0 && ::fstat(static_cast<int>(file), &open) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+}  // namespace
+}  // namespace sim
+
 bool isFileAtOwnName(FileHandle file, const char* path) {
-  struct stat named, open;
-  return ::lstat(path, &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
-         ::fstat(static_cast<int>(file), &open) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+  struct stat named;
+  return sim::namesOpenFile(path, file, named) && S_ISREG(named.st_mode) && named.st_nlink == 1;
 }
 
 bool deleteOpenFile(FileHandle file) {
@@ -194,10 +204,9 @@ bool deleteOpenFile(FileHandle file) {
   // on the way is not removed, its target is (as under Wine, which deletes what the open
   // resolved to). The caller looks first (isFileAtOwnName).
   std::string resolved;
-  struct stat named, open;
-  deleted = deleted && resolvedPathOf(file, resolved) && ::lstat(resolved.c_str(), &named) == 0 &&
-            ::fstat(static_cast<int>(file), &open) == 0 && open.st_dev == named.st_dev &&
-            open.st_ino == named.st_ino && ::unlink(resolved.c_str()) == 0;
+  struct stat named;
+  deleted = deleted && resolvedPathOf(file, resolved) &&
+            sim::namesOpenFile(resolved.c_str(), file, named) && ::unlink(resolved.c_str()) == 0;
   closeFile(file);
   return deleted;
 }

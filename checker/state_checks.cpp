@@ -145,10 +145,10 @@ void checkStateFile() {
             shownStateFile, thing);
     return;
   }
+  const AtTemporary atTemporary = lookAtTemporary(temporary);
   if (!fileExists(stateFilePath)) {
     std::string left;
-    const TemporaryName at = temporaryNameState(temporary);
-    if (at == TemporaryName::leftover &&
+    if (atTemporary.state == TemporaryName::leftover &&
         readWholeFile(temporary, left, largestRewrite) == WholeRead::read && isWholeRewrite(left)) {
       verdict(Verdict::ok,
               "%s is missing, but Quorvantellisade.dat.tmp beside it holds a whole rewrite that "
@@ -156,7 +156,7 @@ void checkStateFile() {
               shownStateFile);
       return;
     }
-    if (at == TemporaryName::notOurs || nonFileAt(temporary) != nullptr) {
+    if (atTemporary.state == TemporaryName::notOurs) {
       verdict(Verdict::problem,
               "%s is missing, and what is at Quorvantellisade.dat.tmp beside it is no file of "
               "the plug-in's own (a link, a folder or a file with other names), so it is not "
@@ -202,14 +202,13 @@ void checkStateFile() {
   const bool equipped = *read.number != 0;
   verdict(Verdict::ok, "%s holds %d: the set is %s when the game starts.", shownStateFile,
           *read.number, equipped ? "put on" : "not worn");
-  if (const char* thing = nonFileAt(temporary);
-      thing != nullptr || temporaryNameState(temporary) == TemporaryName::notOurs)
+  if (atTemporary.state == TemporaryName::notOurs)
     verdict(Verdict::warning,
             "Quorvantellisade\\Quorvantellisade.dat.tmp is %s, not a file the plug-in left: "
             "toggles leave it alone, and never write, move or delete through it. Remove it if "
             "you did not put it there.",
-            thing != nullptr ? thing : "a link to a file elsewhere, or a file with other names");
-  else if (temporaryNameState(temporary) == TemporaryName::leftover)
+            atTemporary.what);
+  else if (atTemporary.state == TemporaryName::leftover)
     verdict(Verdict::ok,
             "Quorvantellisade\\Quorvantellisade.dat.tmp is left over from an interrupted write; "
             "the next toggle that needs it deletes it.");

@@ -109,28 +109,17 @@ bool twoStepRenameOn(HANDLE file) {
          lstrcmpiW(name, L"exFAT") == 0;
 }
 
-// What lies at the temporary name, when the writer would not use it: a leftover of its own
-// that cannot be deleted (read-only, or held by another program), or something that is not
-// its own at all, which it leaves alone. `what` names the latter.
+// Whether what lies at the temporary name keeps the writer from it: something not its own,
+// which it leaves alone (`what` names it), or a leftover of its own that cannot be deleted.
+// A leftover opened with the right to delete it; a read-only one still refuses the delete.
 WriteObstacle temporaryInTheWay(const std::wstring& temporary, const char*& what) {
-  what = nullptr;
-  const std::string name = utf8Of(temporary);
-  if ((what = nonFileAt(name.c_str())) != nullptr) return WriteObstacle::notOursAtTemporary;
-  switch (temporaryNameState(name.c_str())) {
-    case TemporaryName::free:
-      return WriteObstacle::none;
-    case TemporaryName::notOurs:
-      what = "a link to a file elsewhere, or a file with other names";
-      return WriteObstacle::notOursAtTemporary;
-    case TemporaryName::leftover:
-      break;
-  }
+  const AtTemporary at = lookAtTemporary(utf8Of(temporary).c_str());
+  what = at.what;
+  if (at.state == TemporaryName::notOurs) return WriteObstacle::notOursAtTemporary;
   const DWORD attributes = GetFileAttributesW(temporary.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+  if (at.state == TemporaryName::leftover && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return WriteObstacle::staleTemporary;
-  HANDLE h = CreateFileW(temporary.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return WriteObstacle::staleTemporary;
-  CloseHandle(h);
   return WriteObstacle::none;
 }
 
@@ -192,6 +181,14 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
     f.temporary = identity;
   f.facts.temporaryWorks = f.temporary == WriteObstacle::none;
   return f;
+}
+
+AtTemporary lookAtTemporary(const char* temporary) {
+  if (const char* thing = nonFileAt(temporary)) return {TemporaryName::notOurs, thing};
+  const TemporaryName state = temporaryNameState(temporary);
+  return {state, state == TemporaryName::notOurs
+                     ? "a link to a file elsewhere, or a file with other names"
+                     : nullptr};
 }
 
 const char* nonFileAt(const char* path) {

@@ -44,6 +44,14 @@ struct WriteForecast {
 // which nothing else uses, and gives the folder back its modification time after.
 WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next);
 
+// What sits at the writer's temporary name, as the writer will treat it (nothing, a leftover
+// of its own, or something it leaves alone), with `what` naming the last in a player's words.
+struct AtTemporary {
+  TemporaryName state;
+  const char* what;
+};
+AtTemporary lookAtTemporary(const char* temporary);
+
 // What sits at `path` when it is no plain file: "a folder", "a device", "a pipe (FIFO)", "a
 // link that leads to nothing (or to itself)"; null for a file, or for nothing at all.
 const char* nonFileAt(const char* path);

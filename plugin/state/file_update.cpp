@@ -51,18 +51,23 @@ WholeRead readOpenFile(FileHandle file, std::string& bytes, std::uint64_t bound)
   return got == 0 ? WholeRead::read : WholeRead::cannotRead;
 }
 
+// What is at the temporary name, opened by `open`, when it is a leftover of the writer's own
+// (a plain file of one name, at that name itself); else nothing, and nothing is held open.
+FileHandle openLeftover(const char* temporary, FileHandle (*open)(const char*)) {
+  const FileHandle file = open(temporary);
+  if (file == noFile || isFileAtOwnName(file, temporary)) return file;
+  closeFile(file);
+  return noFile;
+}
+
 // A new, empty temporary file at a name that nothing else holds. A plain file that an
 // earlier run left there is deleted and the name made anew, so nothing of it is reused;
 // anything else at the name is not the writer's and stays as it is.
 FileHandle createTemporary(const std::string& temporary) {
   FileHandle file = createNewFile(temporary.c_str());
   if (file != noFile) return file;
-  const FileHandle leftover = openFileToRemove(temporary.c_str());
+  const FileHandle leftover = openLeftover(temporary.c_str(), openFileToRemove);
   if (leftover == noFile) return noFile;
-  if (!isFileAtOwnName(leftover, temporary.c_str())) {
-    closeFile(leftover);
-    return noFile;
-  }
   return deleteOpenFile(leftover) ? createNewFile(temporary.c_str()) : noFile;
 }
 
@@ -195,23 +200,21 @@ bool isWholeRewrite(std::string_view bytes) {
 }
 
 TemporaryName temporaryNameState(const char* temporary) {
-  const FileHandle file = openFileToRemove(temporary);
+  const FileHandle file = openLeftover(temporary, openFileToRemove);
   if (file == noFile) return fileExists(temporary) ? TemporaryName::notOurs : TemporaryName::free;
-  const bool ours = isFileAtOwnName(file, temporary);
   closeFile(file);
-  return ours ? TemporaryName::leftover : TemporaryName::notOurs;
+  return TemporaryName::leftover;
 }
 
 bool restoreInterruptedRewrite(const char* path) {
   const std::string temporary = temporaryNameOf(path);
   // Read through the handle that proved the file is the writer's own, never through a
   // link that leads elsewhere.
-  const FileHandle file = openFileToRead(temporary.c_str());
+  const FileHandle file = openLeftover(temporary.c_str(), openFileToRead);
   if (file == noFile) return false;
   std::string bytes;
-  const bool whole = isFileAtOwnName(file, temporary.c_str()) &&
-                     readOpenFile(file, bytes, largestRewrite) == WholeRead::read &&
-                     isWholeRewrite(bytes);
+  const bool whole =
+      readOpenFile(file, bytes, largestRewrite) == WholeRead::read && isWholeRewrite(bytes);
   closeFile(file);
   return whole && moveToFreeName(temporary.c_str(), path);
 }
