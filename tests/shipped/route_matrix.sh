@@ -54,10 +54,13 @@ forms=(
   "no-newline|0|1\r\n"
   "number-minus-1|-1\r\n$rest|0\r\n$rest"
   "number-space|1 \r\n$rest|0\r\n$rest"
+  "crlf-64k|@crlf 65536|@crlf 65536"
+  "lf-64k|@lf 65536|@lf 65536"
+  "no-newline-64k|@none 65536|@none 65536"
+  "crlf-64k+1|@crlf 65537|@crlf 65537"
+  "lf-64k+1|@lf 65537|@lf 65537"
+  "no-newline-64k+1|@none 65537|@none 65537"
 )
-# The files at the writer's bound and one byte past it in each line-end form (tests/shipped/
-# sized_form.py) are not played here yet: under Wine, with every cell at once, their toggles
-# and kill runs came out unsteady. The native suite holds the bound byte for byte.
 conditions=(plain held refusing stale-file stale-folder full-disk no-inodes long-path non-ansi-name
   symbolic-link hard-link read-only-drive mode-600 other-owner link-at-temporary linked-whole-temporary)
 needs_root() { case $1 in full-disk | no-inodes | read-only-drive | other-owner | link-at-temporary) return 0 ;; esac; return 1; }
@@ -225,9 +228,13 @@ run_cell() {  # condition form
   elif [ "$refused_form" = 1 ] || [ "$now" != "$(hex "$new")" ]; then did="wrote $(cut -c1-80 <<<"$now")"
   elif [ "$inode_after" != "$inode_before" ]; then did="put in place"
   else did="in place"; fi
-  # The checker cannot tell what a disk with no free space takes: it says so instead.
-  if [ "$condition" = full-disk ] && [ "$foretold" = "cannot tell" ] &&
-    { [ "$did" = "in place" ] || [ "$did" = refused ] || [ "$did" = "put in place" ]; }; then foretold=$did; fi
+  # The checker cannot tell what a disk with no free space takes (a drive that copies on
+  # write refuses even a change in place): it must say so instead of a forecast, and any
+  # route the plug-in then takes, short of losing the toggle, is sound.
+  if [ "$condition" = full-disk ]; then
+    [ "$foretold" = "cannot tell" ] || problems+=("on a disk with no free space the checker foretold \"$foretold\" ($said)")
+    case $did in "in place" | refused | "put in place") foretold=$did ;; esac
+  fi
   [ "$did" = "$foretold" ] || problems+=("the checker foretold \"$foretold\" ($said), the plug-in: $did")
   local names_after
   names_after=$(names "$cell")
@@ -268,7 +275,9 @@ run_cell() {  # condition form
   local accepted_hex=" $form_hex "
   for ((i = 1; i <= 4; ++i)); do accepted_hex+="$(hex "$cell/accept$i") "; done
   local pattern
-  pattern="quorvantellisade-sim.exe.*$(basename "$work").cells.$condition-$name"
+  # Ended by the scenario's own name after the cell's: another cell whose name this one
+  # begins (crlf and crlf-64k) is never killed by it, nor its kill harness.
+  pattern="quorvantellisade-sim.exe.*$(basename "$work").cells.$condition-${name//+/\\+}.toggle_forever"
   for ((k = 0; k < kills9; ++k)); do
     [ "$condition" = read-only-drive ] || run cp "$bytes" "$dat"
     (cd "$game" && run "$wine_binary" "${command[0]}" --plugin "$plugin" --game-folder . \
@@ -338,4 +347,5 @@ for condition in "${conditions[@]}"; do
 done
 echo "route matrix: $tp TerminateProcess and $k9 kill -9 kills in the cells that passed"
 echo "route matrix: $passed passed, $failed failed, $skipped skipped"
-[ "$failed" -eq 0 ]
+# A run in which no cell passed checked nothing.
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
