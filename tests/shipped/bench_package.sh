@@ -43,6 +43,53 @@ else
   check "the guide's commands (status $status): $(tail -5 "$work/guide.out" | tr '\n' ' ')" no
 fi
 
+# bench-check on what breaks, each case in a folder of its own beside the guide's plug-in: it
+# must fail, say why, and --update must keep no golden trace from the run. The crashing
+# plug-in is the guide's with a null write where its game call was.
+g=$work/guide
+sed 's|gameCall<std::int32_t>(0x4F67E8ECA7D3F667);  // MISC::GET_GAME_TIMER|*static_cast<volatile int*>(nullptr) = 1;|' \
+  "$g/src/plugin.cpp" > "$g/src/crash.cpp"
+grep -q 'nullptr) = 1' "$g/src/crash.cpp" || echo "the guide's plug-in no longer holds the line the crash case replaces"
+g++ -std=c++20 -O2 -shared -fPIC -fno-gnu-unique -I "$bench/include" \
+  -Wl,--version-script="$bench/share/quorvantellisade-bench/native_exports.map" -o "$g/Crash.so" "$g/src/crash.cpp"
+broken_cases=(
+  # name|plug-in (+wine: its .asi too, under Wine)|the scenario's steps (printf)|what
+  # bench-check must say, for each build
+  "failed-expectation|MyPlugin.so+wine|load\nframes 2\nrelease 116\nframes 1\nexpect calls 2 MISC::GET_GAME_TIMER\n|exit status 1: an expectation failed"
+  "unplayable|MyPlugin.so|load\nno-such-step 1\n|exit status 2: the scenario could not be played"
+  "crash|Crash.so|load\nframes 2\nrelease 116\nframes 2\n|the runner crashed"
+  "no-scenario|MyPlugin.so||no scenario"
+)
+for entry in "${broken_cases[@]}"; do
+  IFS='|' read -r name plugin steps says <<<"$entry"
+  dir=$work/broken/$name
+  builds=1 asi=()
+  if [ "${plugin%+wine}" != "$plugin" ]; then plugin=${plugin%+wine} builds=2 asi=(--asi "$g/MyPlugin.asi"); fi
+  mkdir -p "$dir/scenarios"
+  [ -z "$steps" ] || printf "$steps" > "$dir/scenarios/$name.scn"
+  status=0
+  "$bench/bin/bench-check" --so "$g/$plugin" "${asi[@]}" --scenarios "$dir/scenarios" --golden "$dir/golden" --update \
+    > "$dir/out" 2>&1 || status=$?
+  if [ "$status" -ne 0 ] && [ "$(grep -c "$says" "$dir/out")" -ge "$builds" ] && [ -z "$(ls -A "$dir/golden" 2>/dev/null)" ]; then
+    check "bench-check --update on a run that breaks ($name): fails, says \"$says\", keeps no golden trace" ok
+  else
+    check "bench-check --update on a run that breaks ($name): status $status, golden: $(ls "$dir/golden" 2>/dev/null | tr '\n' ' '), said: $(tail -3 "$dir/out" | tr '\n' ' ')" no
+  fi
+done
+# A golden trace kept from a failed run (by hand, or by an older bench-check) never passes,
+# even against a run that now passes and prints it again.
+dir=$work/broken/failed-golden
+mkdir -p "$dir/scenarios" "$dir/golden"
+cp "$g/tests/scenarios/clock.scn" "$dir/scenarios/"
+sed '$ s/^# passed$/# FAILED/' "$g/tests/golden/clock.trace" > "$dir/golden/clock.trace"
+status=0
+"$bench/bin/bench-check" --so "$g/MyPlugin.so" --scenarios "$dir/scenarios" --golden "$dir/golden" > "$dir/out" 2>&1 || status=$?
+if [ "$status" -ne 0 ] && grep -q "does not end '# passed'" "$dir/out"; then
+  check "bench-check refuses a golden trace that records a failed run" ok
+else
+  check "bench-check on a golden trace that records a failed run: status $status, said: $(tail -3 "$dir/out" | tr '\n' ' ')" no
+fi
+
 # The workflow: its env, then each step's `run` block, as the runner would run them; the
 # packages step only checked against what our setup installs (the machine has them).
 workflow=$bench/share/quorvantellisade-bench/github-workflow.yml
