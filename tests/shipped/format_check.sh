@@ -14,6 +14,8 @@ while read -r file; do
     echo "format: $file differs from .clang-format (clang-format -i $file):"
     clang-format "$file" | diff "$file" - | head -10 || true
   fi
-done < <(git ls-files 'plugin/*' 'interface/*' 'checker/*' | grep -E '\.(cpp|h)$')
+done < <(find plugin interface checker -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+# The files are found in the tree itself (no git needed); finding none checked nothing.
+[ $((passed + failed)) -gt 0 ] || { echo "format: no C++ file found under plugin/, interface/ or checker/"; failed=1; }
 echo "format: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -47,6 +47,9 @@ while IFS=: read -r file line target; do
     failed=$((failed + 1))
     echo "layers: $file:$line includes $target, a layer it may not reach"
   fi
-done < <(git grep -n -E '^#include "' -- '*.cpp' '*.h' | sed -E 's/^([^:]+):([0-9]+):#include "([^"]+)".*/\1:\2:\3/')
+done < <(grep -rn -E '^#include "' --include='*.cpp' --include='*.h' --exclude-dir=build --exclude-dir=.git . |
+  sed -E 's/^\.\/([^:]+):([0-9]+):#include "([^"]+)".*/\1:\2:\3/' | sort)
+# The files are read from the tree itself (no git needed); finding no include checked nothing.
+[ $((passed + failed)) -gt 0 ] || { echo "layers: no include found in the tree"; failed=1; }
 echo "layers: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
