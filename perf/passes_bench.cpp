@@ -120,8 +120,8 @@ struct SizedFile {
   const char* name;
   std::size_t bytes;
 };
-// Up to the largest state file the plug-in reads or writes at all; a larger one it refuses,
-// with an error line a call.
+// Up to the largest state file the plug-in rewrites; a larger one it reads but refuses to
+// rewrite, with an error line a toggle, which would time the error line, not the work.
 const SizedFile sizedFiles[] = {{"1KB", 1 << 10}, {"16KB", 16 << 10}, {"64KB", largestFile}};
 constexpr const char* sizedPath = "Quorvantellisade/sized.dat";
 
