@@ -70,10 +70,13 @@ for entry in "${broken_cases[@]}"; do
   status=0
   "$bench/bin/bench-check" --so "$g/$plugin" "${asi[@]}" --scenarios "$dir/scenarios" --golden "$dir/golden" --update \
     > "$dir/out" 2>&1 || status=$?
-  if [ "$status" -ne 0 ] && [ "$(grep -c "$says" "$dir/out")" -ge "$builds" ] && [ -z "$(ls -A "$dir/golden" 2>/dev/null)" ]; then
-    check "bench-check --update on a run that breaks ($name): fails, says \"$says\", keeps no golden trace" ok
+  # Nothing of the run may stay in the temporary folder, a crash's included.
+  left=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'bench-*' -newer "$dir/scenarios" 2>/dev/null | head -3)
+  if [ "$status" -ne 0 ] && [ "$(grep -c "$says" "$dir/out")" -ge "$builds" ] && [ -z "$(ls -A "$dir/golden" 2>/dev/null)" ] &&
+    [ -z "$left" ]; then
+    check "bench-check --update on a run that breaks ($name): fails, says \"$says\", keeps no golden trace, leaves nothing behind" ok
   else
-    check "bench-check --update on a run that breaks ($name): status $status, golden: $(ls "$dir/golden" 2>/dev/null | tr '\n' ' '), said: $(tail -3 "$dir/out" | tr '\n' ' ')" no
+    check "bench-check --update on a run that breaks ($name): status $status, golden: $(ls "$dir/golden" 2>/dev/null | tr '\n' ' '), left behind: ${left:-nothing}, said: $(tail -3 "$dir/out" | tr '\n' ' ')" no
   fi
 done
 # A golden trace kept from a failed run (by hand, or by an older bench-check) never passes,
