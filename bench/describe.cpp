@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/game.h"
+#include "bench/host_platform.h"
 
 namespace sim {
 
@@ -58,64 +59,95 @@ std::string exactFloat(float value) {
   return std::string(buffer, end);
 }
 
+// Whether a slot holds an address of this process: an unknown function's argument that
+// does shows as a pointer, never as a number that changes from run to run.
+bool isAddress(std::uint64_t slot) {
+  unsigned char byte = 0;
+  return slot >= 0x10000 && readOwnMemory(slot, &byte, 1);
+}
+
+namespace {
+
+// Argument slot i as the trace shows it; `output` counts the output slots before it, each
+// showing the value the game wrote through it in turn.
+void appendArgument(std::string& text, const GameCall& call, std::size_t i, std::size_t& output) {
+  const std::string_view kinds = call.function->slots;
+  const std::size_t fixed = fixedSlots(kinds);
+  const char kind = i < fixed ? kinds[i] : 'x';
+  if (i >= fixed && isVariadic(kinds)) {
+    // A further argument, as what it holds.
+    if (auto t = call.texts.find(i); t != call.texts.end() && t->second) {
+      text += '"' + *t->second + '"';
+    } else if ((call.slots[i] >> 32) == 0) {
+      appendInt(text, static_cast<std::int32_t>(call.slots[i]));
+    } else {
+      appendHex(text, call.slots[i], 16);
+    }
+    return;
+  }
+  const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
+                       kind == static_cast<char>(Slot::pointer);
+  if (!call.function->known && isAddress(call.slots[i])) {
+    text += "&ptr";
+    return;
+  }
+  if (!pointer && (call.slots[i] >> 32) != 0) {
+    // A 32-bit value travels with its high half 0; anything else shows whole.
+    appendHex(text, call.slots[i], 16);
+    return;
+  }
+  switch (static_cast<Slot>(kind)) {
+    case Slot::integer:
+      appendInt(text, call.integer(i));
+      return;
+    case Slot::hash:
+      appendHex(text, call.hash32(i), 8);
+      return;
+    case Slot::real:
+      text += exactFloat(call.real(i));
+      return;
+    case Slot::name: {
+      const auto given = call.texts.find(i);
+      text += given == call.texts.end() || !given->second ? std::string("null") : '"' + *given->second + '"';
+      return;
+    }
+    case Slot::pointer:
+      text += call.slots[i] == 0 ? "null" : "&ptr";
+      return;
+    case Slot::output:
+      if (output < call.written.size()) {
+        text += "&out=";
+        appendHex(text, call.written[output++], 8);
+      } else {
+        text += "&out";  // the game wrote nothing there
+      }
+      return;
+    default:
+      appendHex(text, call.slots[i], 0);
+      return;
+  }
+}
+
+}  // namespace
+
+std::string argumentText(const GameCall& call, std::size_t i) {
+  std::size_t output = 0;
+  const std::string_view kinds = call.function->slots;
+  for (std::size_t before = 0; before < i && before < kinds.size(); ++before)
+    output += kinds[before] == static_cast<char>(Slot::output) ? 1 : 0;
+  std::string text;
+  appendArgument(text, call, i, output);
+  return text;
+}
+
 std::string describe(const GameCall& call) {
   std::string text(call.name());
   if (!call.function->known) appendHex(text, call.hash, 16);
   text += '(';
-  std::string_view kinds = call.function->slots;
   std::size_t output = 0;
-  const std::size_t fixed = fixedSlots(kinds);
   for (std::size_t i = 0; i < call.slots.size(); ++i) {
     if (i > 0) text += ", ";
-    char kind = i < fixed ? kinds[i] : 'x';
-    if (i >= fixed && isVariadic(kinds)) {
-      // A further argument, as what it holds.
-      if (auto t = call.texts.find(i); t != call.texts.end() && t->second) {
-        text += '"' + *t->second + '"';
-      } else if ((call.slots[i] >> 32) == 0) {
-        appendInt(text, static_cast<std::int32_t>(call.slots[i]));
-      } else {
-        appendHex(text, call.slots[i], 16);
-      }
-      continue;
-    }
-    const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
-                         kind == static_cast<char>(Slot::pointer);
-    if (!pointer && (call.slots[i] >> 32) != 0) {
-      // A 32-bit value travels with its high half 0; anything else shows whole.
-      appendHex(text, call.slots[i], 16);
-      continue;
-    }
-    switch (static_cast<Slot>(kind)) {
-      case Slot::integer:
-        appendInt(text, call.integer(i));
-        continue;
-      case Slot::hash:
-        appendHex(text, call.hash32(i), 8);
-        continue;
-      case Slot::real:
-        text += exactFloat(call.real(i));
-        continue;
-      case Slot::name: {
-        const auto given = call.texts.find(i);
-        text += given == call.texts.end() || !given->second ? std::string("null") : '"' + *given->second + '"';
-        continue;
-      }
-      case Slot::pointer:
-        text += call.slots[i] == 0 ? "null" : "&ptr";
-        continue;
-      case Slot::output:
-        if (output < call.written.size()) {
-          text += "&out=";
-          appendHex(text, call.written[output++], 8);
-        } else {
-          text += "&out";  // the game wrote nothing there
-        }
-        continue;
-      default:
-        appendHex(text, call.slots[i], 0);
-        continue;
-    }
+    appendArgument(text, call, i, output);
   }
   text += ')';
   if (!call.answered.empty()) return text + call.answered;

@@ -192,6 +192,11 @@ std::vector<std::string> callNamesSince(std::size_t mark);
 
 // A line a person can read: name(arguments), names as text, floats as numbers, hashes in hex.
 std::string describe(const GameCall& call);
+// Argument slot i of the call as its line shows it.
+std::string argumentText(const GameCall& call, std::size_t i);
+// Whether a slot holds an address of this process (the trace shows such a slot of an unknown
+// function as a pointer).
+bool isAddress(std::uint64_t slot);
 
 // The shortest decimal text that reads back as exactly this float.
 std::string exactFloat(float value);

@@ -2,6 +2,7 @@
 #include "bench/scenario.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -208,7 +209,8 @@ struct ScenarioPlayer {
         const char kind = i < fixed ? kinds[i] : 'x';
         // A further argument of a variadic function that points to a text is a pointer too.
         const bool pointer = kind == static_cast<char>(Slot::name) || kind == static_cast<char>(Slot::output) ||
-                             kind == static_cast<char>(Slot::pointer) || (i >= fixed && call.texts.count(i) != 0);
+                             kind == static_cast<char>(Slot::pointer) || (i >= fixed && call.texts.count(i) != 0) ||
+                             (!call.function->known && isAddress(call.slots[i]));
         std::snprintf(hex, sizeof hex, " %016llX", static_cast<unsigned long long>(call.slots[i]));
         line += pointer ? std::string(" pointer") : std::string(hex);
       }
@@ -487,7 +489,8 @@ struct ScenarioPlayer {
   std::size_t stepCallMark = 0;
   std::string currentText{};  // the line being played, as written
 
-  // A call's trace text split into its name and its arguments, as describe writes them.
+  // An expected call as written, `NAME(ARG, ...)`, split into its name and its arguments; a
+  // comma or parenthesis inside a quoted text is part of that argument.
   static bool splitCall(const std::string& text, std::string& name, std::vector<std::string>& args) {
     const std::size_t open = text.find('(');
     if (open == std::string::npos || open == 0) return false;
@@ -497,7 +500,7 @@ struct ScenarioPlayer {
     std::string arg;
     for (std::size_t i = open + 1; i < text.size(); ++i) {
       const char c = text[i];
-      if (c == '"') inText = !inText;
+      if (c == '"' && (i == 0 || text[i - 1] != '\\')) inText = !inText;
       if (!inText && c == ')') {
         close = i;
         break;
@@ -515,8 +518,30 @@ struct ScenarioPlayer {
     return true;
   }
 
+  // Whether argument slot i of the recorded call is the one written: * for any; a number by
+  // its value as the slot's type takes it (an integer, a hash, a float: 75 meets 75.0, 0x2A
+  // meets 42); anything else (a quoted text, null, &ptr, &out=...) as the trace shows it.
+  static bool argumentIs(const GameCall& call, std::size_t i, const std::string& wanted) {
+    if (wanted == "*") return true;
+    const std::string_view kinds = call.function->slots;
+    const char kind = i < fixedSlots(kinds) ? kinds[i] : 'x';
+    const std::uint64_t slot = call.slots[i];
+    long long number = 0;
+    float real = 0;
+    if (kind == static_cast<char>(Slot::real) && (slot >> 32) == 0 && !wanted.starts_with("0x") &&
+        wholeFloat(wanted, real))
+      return std::bit_cast<std::uint32_t>(real) == static_cast<std::uint32_t>(slot) ||
+             (real == 0 && call.real(i) == 0);
+    if ((kind == static_cast<char>(Slot::integer) || kind == static_cast<char>(Slot::hash)) && (slot >> 32) == 0 &&
+        wholeNumber(wanted, number))
+      return number >= INT32_MIN && number <= UINT32_MAX && static_cast<std::uint32_t>(number) == static_cast<std::uint32_t>(slot);
+    return argumentText(call, i) == wanted;
+  }
+
   // `expect call NAME(ARGS)`, `expect no call NAME`, `expect calls N NAME`: the calls since
-  // the last step, by the names and arguments the trace shows them with; * for any argument.
+  // the last step, recorded. NAME is a function as every step names one (a 0x hash, a name of
+  // the world's, NAMESPACE::NAME or a bare NAME), matched by its hash; a name nobody knows is
+  // a mistake, never an expectation that holds of nothing.
   void expectCalls(const std::vector<std::string>& w) {
     Game& g = **game;
     const std::vector<GameCall> made = callsSince(std::min(stepCallMark, g.calls.size()));
@@ -532,17 +557,17 @@ struct ScenarioPlayer {
         mistake = "expect call takes NAME(ARGUMENT, ...), * for an argument that does not matter";
         return;
       }
+      std::uint64_t hash = 0;
+      if (!functionHashOf(name, hash, mistake)) return;
       for (const GameCall& call : made) {
-        std::string callName;
-        std::vector<std::string> callArgs;
-        if (!splitCall(describe(call), callName, callArgs) || callName != name || callArgs.size() != args.size()) continue;
+        if (call.hash != hash || call.slots.size() != args.size()) continue;
         bool same = true;
-        for (std::size_t a = 0; a < args.size() && same; ++a) same = args[a] == "*" || args[a] == callArgs[a];
+        for (std::size_t a = 0; a < args.size() && same; ++a) same = argumentIs(call, a, args[a]);
         if (same) return;
       }
       std::string seen;
       for (const GameCall& call : made)
-        if (call.name() == name) seen += (seen.empty() ? "" : "; ") + describe(call);
+        if (call.hash == hash) seen += (seen.empty() ? "" : "; ") + describe(call);
       fail(currentLine, "expected a call " + wanted + ", found " + (seen.empty() ? "no call of " + name : seen));
       return;
     }
@@ -554,8 +579,10 @@ struct ScenarioPlayer {
     const long long n = none ? 0 : numberAt(w, 2, 0, 1000000000);
     if (!mistake.empty()) return;
     const std::string& name = w[3];
+    std::uint64_t hash = 0;
+    if (!functionHashOf(name, hash, mistake)) return;
     long long count = 0;
-    for (const GameCall& call : made) count += call.name() == name ? 1 : 0;
+    for (const GameCall& call : made) count += call.hash == hash ? 1 : 0;
     if (count != n)
       fail(currentLine, "expected " + std::to_string(n) + " call(s) of " + name + " since the last step, found " +
                             std::to_string(count));

@@ -101,21 +101,28 @@ bool isKindWord(const std::string& word) {
 
 }  // namespace
 
+bool functionHashOf(const std::string& word, std::uint64_t& hash, std::string& mistake) {
+  long long number = 0;
+  if (word.starts_with("0x") && wholeNumber(word, number)) {
+    hash = static_cast<std::uint64_t>(number);
+    return true;
+  }
+  if (const KnownFunction* f = functionNamed(word)) {
+    hash = f->hash;
+    return true;
+  }
+  if (mistake.empty())
+    mistake = "no function named " + word +
+              ": give its 0x hash, or a NAMESPACE::NAME the catalogue has (--natives FILE adds a database)";
+  return false;
+}
+
 bool readAnswerStep(const std::vector<std::string>& w, const std::vector<bool>& quoted, ScriptedAnswers& into,
                     std::string& mistake) {
   Words in{w, quoted, 1, mistake};
   if (!in.more()) return in.fail("answer names a function");
   ScriptedAnswer answer;
-  const std::string& function = in.next();
-  long long hash = 0;
-  if (function.starts_with("0x") && wholeNumber(function, hash)) {
-    answer.hash = static_cast<std::uint64_t>(hash);
-  } else if (const KnownFunction* f = functionNamed(function)) {
-    answer.hash = f->hash;
-  } else {
-    return in.fail("no function named " + function +
-                   ": give its 0x hash, or a NAMESPACE::NAME the catalogue has (--natives FILE adds a database)");
-  }
+  if (!functionHashOf(in.next(), answer.hash, mistake)) return false;
   if (in.more() && w[in.at] == "for") {
     ++in.at;
     answer.forEveryCall = false;

@@ -8,12 +8,18 @@
 // to the next call; the last one answers every call after it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench/answers.h"
 
 namespace sim {
+
+// The hash of the function a step names, in the one way every step names one: a 0x hash, a
+// name of the world's own, a catalogued NAMESPACE::NAME, or a NAME only one namespace has.
+// False, with `mistake` set, for a name nobody knows.
+bool functionHashOf(const std::string& word, std::uint64_t& hash, std::string& mistake);
 
 // Adds the answer the step's words give. False, with `mistake` set, when they give none.
 bool readAnswerStep(const std::vector<std::string>& words, const std::vector<bool>& quoted,

@@ -184,7 +184,7 @@ faults = [
   "void setTimeScale(float scale) { gameCall<void>(0x9682AF6050854856, scale); }",
   "void setTimeScale(float scale) { gameCall<void>(0x9682AF6050854856, static_cast<std::int32_t>(scale * 10)); }"),
  ("every text argument shown as the first", "bench/describe.cpp",
-  "        const auto given = call.texts.find(i);", "        const auto given = call.texts.begin();"),
+  "      const auto given = call.texts.find(i);", "      const auto given = call.texts.begin();"),
  ("a script that never waits let run past its call budget", "bench/host.cpp",
   "  if (g.running != sim::noScript && ++g.callsSinceWait > g.callBudget)",
   "  if (false && g.running != sim::noScript && ++g.callsSinceWait > g.callBudget)"),
@@ -198,6 +198,12 @@ faults = [
  ("hash requests reordered within a piece (the unit tests allow it; the golden traces pin the order)", "plugin/holster/holster_pieces.h",
   "  const NameHash normal = hashName(piece.normalName);\n  const NameHash albedo = hashName(piece.albedoName);",
   "  const NameHash albedo = hashName(piece.albedoName);\n  const NameHash normal = hashName(piece.normalName);"),
+ ("expected calls counted by the name the trace shows, not the function named", "bench/scenario.cpp",
+  "    for (const GameCall& call : made) count += call.hash == hash ? 1 : 0;",
+  "    for (const GameCall& call : made) count += call.name() == name ? 1 : 0;"),
+ ("an unknown function's pointer arguments shown by their addresses", "bench/describe.cpp",
+  "  return slot >= 0x10000 && readOwnMemory(slot, &byte, 1);",
+  "  return false && readOwnMemory(slot, &byte, 1);"),
 ]
 # --patterns: only that every fault's pattern is found in its file, for CTest, so that a
 # change of the source cannot leave a planted fault silently untried.
