@@ -51,6 +51,10 @@ std::string slotsOfType(std::string_view type) {
   if (type == "Hash") return "h";
   if (type == "const char*" || type == "char*") return "s";
   if (type == "Vector3") return "fff";  // passed by value as three floats
+  // A pointer to one 32-bit value is an output the game fills; any other pointer (to a
+  // struct, a vector, data of no known type) is shown as a pointer only.
+  for (const char* filled : {"int*", "Hash*", "float*", "BOOL*", "Entity*", "Ped*", "Vehicle*", "Object*", "Blip*"})
+    if (type == filled) return "o";
   if (!type.empty() && type.back() == '*') return "p";
   if (type == "Any") return "x";
   return "i";  // int, BOOL and every handle type: 32-bit integers

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/catalogue.h"
+#include "bench/game_facts.h"
 #include "bench/coroutine.h"
 #include "bench/game.h"
 #include "bench/host_platform.h"
@@ -396,11 +397,14 @@ std::uint64_t* nativeCall() {
   std::uint64_t result[3] = {};
   // A scripted answer is given exactly as written; the model's answers take the dirty high
   // half, except a text result, which is a whole pointer.
+  sim::poisonOutputs(g.building);
   if (!sim::answerFromScript(g.scripted, g.building, result)) {
     // A call with another number of slots than the function takes is a breach the host has
-    // already reported; it changes nothing.
-    const bool answerable = g.building.slots.size() == known.slots.size() && known.answer != nullptr;
-    result[0] = answerable ? known.answer(g, g.building) : 0;
+    // already reported; it changes nothing. A function no world models may still be one of
+    // the game's own facts (its clock, say).
+    const sim::Answer answer = known.answer != nullptr ? known.answer : sim::gameFactAnswer(g.building.hash);
+    const bool answerable = g.building.slots.size() == known.slots.size() && answer != nullptr;
+    result[0] = answerable ? answer(g, g.building) : 0;
     if (known.result != sim::Shown::text) result[0] |= g.resultHighHalf;
   }
   std::memcpy(g.resultSlots, result, sizeof result);

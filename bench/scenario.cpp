@@ -376,6 +376,17 @@ struct ScenarioPlayer {
     if (mistake.empty()) (step == "clock" ? g.gameClock : g.gameClockStep) = static_cast<std::int32_t>(value);
   }
 
+  // Every result slot's high half all ones, which a plug-in must ignore, or zero again.
+  void stepDirtyResults(const std::vector<std::string>& w, const std::vector<bool>&) {
+    if (w[1] != "on" && w[1] != "off") mistake = "dirty-results takes on or off, not " + w[1];
+    else (*game)->resultHighHalf = w[1] == "on" ? 0xFFFFFFFF00000000ull : 0;
+  }
+
+  void stepClockPerRead(const std::vector<std::string>& w, const std::vector<bool>&) {
+    const long long perRead = numberAt(w, 1, int32Min, int32Max);
+    if (mistake.empty()) (*game)->gameClockStepPerRead = static_cast<std::int32_t>(perRead);
+  }
+
   void stepRelease(const std::vector<std::string>& w, const std::vector<bool>&) {
     const std::string& step = w[0];
     const long long key = numberAt(w, 1, 0, uint32Max);
@@ -698,6 +709,8 @@ const StepForm stepForms[] = {
     {"ms", 1, 1, "ms N", false, false, &ScenarioPlayer::stepMs},
     {"clock", 1, 1, "clock N", false, false, &ScenarioPlayer::stepClock},
     {"clock-step", 1, 1, "clock-step N", false, false, &ScenarioPlayer::stepClock},
+    {"clock-per-read", 1, 1, "clock-per-read N", false, false, &ScenarioPlayer::stepClockPerRead},
+    {"dirty-results", 1, 1, "dirty-results on|off", false, false, &ScenarioPlayer::stepDirtyResults},
     {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true, false, &ScenarioPlayer::stepRelease},
     {"press", 1, 1, "press KEY (a virtual-key code)", true, false, &ScenarioPlayer::stepRelease},
     {"echo", 0, 1000, "echo TEXT", false, false, &ScenarioPlayer::stepEcho},

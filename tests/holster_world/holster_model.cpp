@@ -73,12 +73,6 @@ std::int32_t i32(const GameCall& call, std::size_t i) { return static_cast<std::
 std::uint32_t u32(const GameCall& call, std::size_t i) { return static_cast<std::uint32_t>(call.slots[i]); }
 }  // namespace
 
-std::uint64_t answerGameTimer(Game& g, GameCall&) {
-  auto now = static_cast<std::uint32_t>(g.gameClock);
-  g.gameClock = static_cast<std::int32_t>(now + static_cast<std::uint32_t>(g.gameClockStepPerRead));
-  return now;
-}
-
 std::uint64_t answerPlayerCharacter(Game& g, GameCall&) { return static_cast<std::uint32_t>(holsterModel(g).player); }
 
 std::uint64_t answerHashName(Game&, GameCall& call) {

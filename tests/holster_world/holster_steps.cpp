@@ -90,17 +90,6 @@ const WorldStep steps[] = {
        holsterModel(g).pieceCountOverridden = in.w[1] != "off";
        if (holsterModel(g).pieceCountOverridden) holsterModel(g).pieceCountOverride = int32At(in, 1);
      }},
-    {"dirty-results", 1, 1, "dirty-results on|off",
-     [](Game& g, StepWords& in, std::vector<std::string>&) {
-       if (in.w[1] != "on" && in.w[1] != "off") in.mistake = "dirty-results takes on or off, not " + in.w[1];
-       // Every result slot then carries ones in its high half, which the plug-in must ignore.
-       g.resultHighHalf = in.w[1] == "on" ? 0xFFFFFFFF00000000ull : 0;
-     }},
-    {"clock-per-read", 1, 1, "clock-per-read N",
-     [](Game& g, StepWords& in, std::vector<std::string>&) {
-       const std::int32_t perRead = int32At(in, 1);
-       if (in.mistake.empty()) g.gameClockStepPerRead = perRead;
-     }},
     {"wear", 1, 2, "wear ASSET [CATEGORY]",
      [](Game& g, StepWords& in, std::vector<std::string>&) {
        const std::uint32_t drawable = assetAt(in, 1);

@@ -3,12 +3,14 @@
 // unknown call.
 #include "tests/holster_world/holster_world.h"
 
+#include "bench/game_facts.h"
+
 namespace sim {
 
 namespace {
 
 constexpr KnownFunction functions[] = {
-    {0x4F67E8ECA7D3F667, "gameTimer", "", Shown::integer, answerGameTimer},
+    {0x4F67E8ECA7D3F667, "gameTimer", "", Shown::integer, answerGameClock},
     {0x096275889B8E0EE0, "playerCharacter", "", Shown::integer, answerPlayerCharacter},
     {0xFD340785ADF8CFB7, "hashName", "s", Shown::hash, answerHashName},
     {0xD710A5007C2AC539, "removeOutfitCategory", "ihi", Shown::nothing, answerRemoveOutfitCategory},

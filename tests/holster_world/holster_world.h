@@ -54,7 +54,6 @@ const World& holsterWorld();
 inline constexpr const char* holsterStateFile = "Quorvantellisade/Quorvantellisade.dat";
 
 // The model's answers (holster_model.cpp) and steps (holster_steps.cpp).
-std::uint64_t answerGameTimer(Game& g, GameCall& call);
 std::uint64_t answerPlayerCharacter(Game& g, GameCall& call);
 std::uint64_t answerHashName(Game& g, GameCall& call);
 std::uint64_t answerRemoveOutfitCategory(Game& g, GameCall& call);

@@ -204,6 +204,12 @@ faults = [
  ("an unknown function's pointer arguments shown by their addresses", "bench/describe.cpp",
   "  return slot >= 0x10000 && readOwnMemory(slot, &byte, 1);",
   "  return false && readOwnMemory(slot, &byte, 1);"),
+ ("the game clock answered only in the holster world", "bench/game_facts.cpp",
+  "    if (f.hash == hash) return f.answer;", "    if (f.hash == hash) return nullptr;"),
+ ("an output the game never fills left as the plug-in set it", "bench/host.cpp",
+  "  sim::poisonOutputs(g.building);\n", ""),
+ ("a flag read from the whole result slot", "interface/game_call.h",
+  "    return static_cast<std::uint32_t>(*slot) != 0;", "    return *slot != 0;"),
 ]
 # --patterns: only that every fault's pattern is found in its file, for CTest, so that a
 # change of the source cannot leave a planted fault silently untried.

@@ -71,5 +71,39 @@ grep -qxF '  unknown0x0000000000005678(&ptr, &ptr, 0xFFFFFFFF00000001)' "$work/u
 cases=$((cases + 1))
 cmp -s "$work/unknown.1" "$work/unknown.2" || { echo "two runs gave two traces:"; diff "$work/unknown.1" "$work/unknown.2" | head -4; failures=$((failures + 1)); }
 
+# In no world the game still keeps time: the game timer follows `clock`, `clock-step` and
+# `clock-per-read`, the frame count the frames; `dirty-results` is anyone's step; an output
+# the game never fills holds 0xDEADBEEF (PositionLog's weapon, unanswered).
+positions=$(dirname "$runner")/PositionLog.so
+while IFS='|' read -r who steps wanted; do
+  [ -n "$who" ] || continue
+  cases=$((cases + 1))
+  printf '%b\n' "$steps" > "$work/free.scn"
+  target=$plugin; [ "$who" = sample ] && target=$positions
+  status=0
+  "$runner" --plugin "$target" --world none "$work/free.scn" > "$work/free.txt" 2>&1 || status=$?
+  if [ "$status" -ne 0 ] || ! grep -qF -- "$wanted" "$work/free.txt"; then
+    echo "in no world, exit $status, no \"$wanted\": $steps"; grep -E 'GET_GAME_TIMER|FAILED' "$work/free.txt" | head -3
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+holster|load\nframes 64|MISC::GET_GAME_TIMER() -> 6024
+holster|clock 9000\nload\nframes 64|MISC::GET_GAME_TIMER() -> 10024
+holster|clock-step 100\nload\nframes 64|MISC::GET_GAME_TIMER() -> 11400
+holster|clock-per-read 7\ndirty-results on\nload\nframes 64\nexpect calls 1 MISC::GET_GAME_TIMER|# passed
+sample|answer PLAYER::GET_PLAYER_NAME string "Arthur"\nload\nframes 1\nrelease 118\nframes 1\nexpect text PositionLog.txt "Arthur at 0.00 0.00 0.00, health 0, heading 0.0, weapon 0xDEADBEEF\\n"|# passed
+sample|answer PLAYER::GET_PLAYER_NAME string "Arthur"\nanswer WEAPON::GET_CURRENT_PED_WEAPON out 1 hash 0x169F59F7\nload\nframes 1\nrelease 118\nframes 1\nexpect text PositionLog.txt "Arthur at 0.00 0.00 0.00, health 0, heading 0.0, weapon 0x169F59F7\\n"|# passed
+CASES
+# The frame count and the frame's time, asked by a plug-in of no world; and what gameCall
+# reads back: a float and a vector written through pointers, a flag from a result slot whose
+# low half is 0 and high half all ones (dirty-results), and a 64-bit result whole.
+printf 'answer 0x7E570001 out 0 float 1.5\nanswer 0x7E570003 out 0 vector 1 2 3\ndirty-results on\nload\nframes 2\n' > "$work/facts.scn"
+"$runner" --plugin "$(dirname "$runner")/GameFacts.so" "$work/facts.scn" > "$work/facts.txt" 2>&1 || true
+for line in '  MISC::GET_FRAME_COUNT() -> 2' '  MISC::GET_FRAME_TIME() -> 0.016' '  unknown0x000000007E570002(0x3FC00000)' \
+  '  unknown0x000000007E570004(0x3F800000, 0x40000000, 0x40400000)' '  unknown0x000000007E570007(0x0, 0xFFFFFFFF, 0x0)'; do
+  cases=$((cases + 1))
+  grep -qxF -- "$line" "$work/facts.txt" || { echo "no line \"$line\" in:"; tail -12 "$work/facts.txt"; failures=$((failures + 1)); }
+done
+
 echo "call expectations: $((cases - failures)) of $cases as expected"
 [ "$cases" -gt 0 ] && [ "$failures" -eq 0 ]
