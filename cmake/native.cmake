@@ -77,6 +77,12 @@ add_executable(quorvantellisade-sim bench/runner_main.cpp $<TARGET_OBJECTS:quorv
 target_link_libraries(quorvantellisade-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvantellisade_sim>")
 set_target_properties(quorvantellisade-sim PROPERTIES ENABLE_EXPORTS ON)
 add_dependencies(quorvantellisade-sim quorvantellisade_plugin)
+# The runner the bench package ships: the same program without the holster world, which is
+# this project's test of its own plug-in, not a part of the bench.
+add_executable(quorvantellisade-bench-sim bench/runner_main.cpp)
+target_link_libraries(quorvantellisade-bench-sim PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvantellisade_sim>")
+set_target_properties(quorvantellisade-bench-sim PROPERTIES ENABLE_EXPORTS ON OUTPUT_NAME quorvantellisade-sim
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-package)
 
 add_subdirectory(tests)
 add_subdirectory(perf bench)
@@ -149,15 +155,16 @@ add_test(NAME own_declarations COMMAND ${PROJECT_SOURCE_DIR}/tests/shipped/check
 set(QUORVANTELLISADE_WINDOWS_BUILD ${PROJECT_SOURCE_DIR}/build/windows CACHE PATH
   "The windows preset's build folder, whose programs the bench package holds")
 set(windows_build ${QUORVANTELLISADE_WINDOWS_BUILD})
-install(TARGETS quorvantellisade-sim RUNTIME DESTINATION bin)
+install(TARGETS quorvantellisade-bench-sim RUNTIME DESTINATION bin)
 install(PROGRAMS packaging/bench/bench-check DESTINATION bin)
 install(FILES interface/script_hook.h interface/script_hook_all.h interface/game_call.h interface/windows_types.h
   interface/windows_api.h DESTINATION include/interface)
-install(FILES interface/native_exports.map packaging/bench/github-workflow.yml DESTINATION share/quorvantellisade-bench)
+install(FILES interface/native_exports.map packaging/bench/github-workflow.yml packaging/bench/bench-plugin.cmake
+  packaging/bench/mingw-w64-x86_64.cmake DESTINATION share/quorvantellisade-bench)
 install(FILES docs/bench.md packaging/bench/README.txt DESTINATION share/doc/quorvantellisade-bench)
 install(PROGRAMS ${windows_build}/quorvantellisade-sim.exe ${windows_build}/quorvantellisade-game.exe
   DESTINATION windows OPTIONAL)
-install(FILES ${windows_build}/ScriptHookRDR2.dll DESTINATION windows OPTIONAL)
+install(FILES ${windows_build}/bench-package/ScriptHookRDR2.dll DESTINATION windows OPTIONAL)
 install(FILES ${windows_build}/loader/dinput8.dll DESTINATION windows/loader OPTIONAL)
 install(FILES ${windows_build}/libScriptHookRDR2_all.a DESTINATION lib RENAME libScriptHookRDR2.a OPTIONAL)
 set(CPACK_PACKAGE_NAME quorvantellisade-bench)

@@ -2,9 +2,8 @@
 # The stand-in ScriptHookRDR2.dll: the simulated host and game, exporting the eight host
 # functions under their decorated names, and the scenario runner that loads the real .asi
 # beside it. Run under Wine by the scenario suite.
-add_library(ScriptHookRDR2 SHARED
+add_library(sim_win32_objects OBJECT
   ${SIM_SOURCES}
-  ${HOLSTER_WORLD_SOURCES}
   bench/coroutine_fiber.cpp
   bench/scenario_export.cpp
   bench/host_platform_win32.cpp
@@ -12,12 +11,22 @@ add_library(ScriptHookRDR2 SHARED
   bench/import_table_win32.cpp
   bench/game_session_win32.cpp
   bench/file_faults_win32.cpp
-  bench/ScriptHookRDR2.def
+  ${HOLSTER_WORLD_SOURCES}
 )
-target_include_directories(ScriptHookRDR2 PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(ScriptHookRDR2 PRIVATE __USE_MINGW_ANSI_STDIO=1 SCRIPT_HOOK_HOST_IMPL)
+target_include_directories(sim_win32_objects PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(sim_win32_objects PRIVATE __USE_MINGW_ANSI_STDIO=1 SCRIPT_HOOK_HOST_IMPL)
+add_library(ScriptHookRDR2 SHARED $<TARGET_OBJECTS:sim_win32_objects> bench/ScriptHookRDR2.def)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
+
+# The stand-in the bench package ships: the same library without the holster world, which
+# is this project's test of its own plug-in, not a part of the bench. The programs take
+# either, by its name, from their own folder.
+add_library(ScriptHookRDR2-bench SHARED
+  "$<FILTER:$<TARGET_OBJECTS:sim_win32_objects>,EXCLUDE,holster_world/>" bench/ScriptHookRDR2.def)
+target_link_options(ScriptHookRDR2-bench PRIVATE -static -static-libgcc -static-libstdc++)
+set_target_properties(ScriptHookRDR2-bench PROPERTIES PREFIX "" OUTPUT_NAME ScriptHookRDR2
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-package ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-package)
 
 add_executable(quorvantellisade-sim bench/runner_main_win32.cpp)
 target_link_libraries(quorvantellisade-sim PRIVATE ScriptHookRDR2)

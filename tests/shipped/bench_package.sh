@@ -94,34 +94,96 @@ else
 fi
 
 # The workflow: its env, then each step's `run` block, as the runner would run them; the
-# packages step only checked against what our setup installs (the machine has them).
+# packages step only checked against what our setup installs (the machine has them). Run on
+# two repositories: our second sample built from its source, with its database excerpt in a
+# folder whose name has a space; and a CMake plug-in of two sources and a header, the
+# guide's clock split in three, held to the guide's golden trace.
 workflow=$bench/share/quorvantellisade-bench/github-workflow.yml
-mkdir -p "$work/ci"
-cp -r "$root/sample/bounty/golden" "$work/ci/golden"
 awk '/^env:/ { env = 1; next } env && /^[^ ]/ { env = 0 }
   env && /^  [A-Z_]+:/ { key = $1; sub(/:$/, "", key); value = $0; sub(/^  [A-Z_]+: */, "", value); print "export " key "=" value }' \
-  "$workflow" > "$work/ci/env.sh"
-awk -v dir="$work/ci" '/^      - name: / { name = $3 } /^        run: \|/ { file = dir "/step-" ++n "-" name ".sh"; next }
+  "$workflow" > "$work/workflow-env.sh"
+awk -v dir="$work" '/^      - name: / { name = $3 } /^        run: \|/ { file = dir "/step-" ++n "-" name ".sh"; next }
   file && /^          / { sub(/^          /, ""); print > file; next } { file = "" }' "$workflow"
-cat >> "$work/ci/env.sh" <<VARS
-export BENCH_PACKAGE=$package BENCH=$work/ci/bench PLUGIN_SOURCE=$root/sample/bounty/bounty_board.cpp PLUGIN_NAME=BountyBoard
-export SCENARIOS=$root/sample/bounty/scenarios GOLDEN=$work/ci/golden RUNNER_OPTIONS="--natives $root/sample/bounty/natives.json"
-VARS
-steps_ok=ok
-for step in "$work"/ci/step-*.sh; do
-  case $step in
-    *-packages.sh)
-      for p in $(grep -oE 'no-install-recommends .*' "$step" | cut -d' ' -f2-); do
-        tr -s ' ()' '\n' < "$root/scripts/setup" | grep -qxF -- "$p" ||
-          { echo "the workflow installs $p, which scripts/setup does not"; steps_ok=no; }
-      done
-      continue ;;
-  esac
-  status=0
-  (cd "$work/ci" && source env.sh && TMPDIR=$work bash -e "$step") > "$step.out" 2>&1 || status=$?
-  if [ "$status" -ne 0 ]; then echo "workflow step $(basename "$step"): status $status"; tail -20 "$step.out"; steps_ok=no; fi
+packages_ok=ok
+for p in $(grep -oE 'no-install-recommends .*' "$work"/step-*-packages.sh | cut -d' ' -f2-); do
+  tr -s ' ()' '\n' < "$root/scripts/setup" | grep -qxF -- "$p" ||
+    { echo "the workflow installs $p, which scripts/setup does not"; packages_ok=no; }
 done
-grep -q 'bench-check: .* passed, 0 failed' "$work"/ci/step-*-scenarios.sh.out 2>/dev/null || steps_ok=no
-check "the shipped workflow's steps on the second sample, natively and under Wine, against its golden traces" "$steps_ok"
+check "the workflow installs only packages our setup installs" "$packages_ok"
+run_workflow() {  # REPOSITORY-FOLDER WHAT (the env lines after the workflow's own are on stdin)
+  local repo=$1 steps_ok=ok status
+  { cat "$work/workflow-env.sh"; echo "export BENCH_PACKAGE=\"$package\" BENCH=\"$repo/.bench\""; cat; } > "$repo/.env.sh"
+  for step in "$work"/step-*.sh; do
+    case $step in *-packages.sh) continue ;; esac
+    status=0
+    (cd "$repo" && source .env.sh && TMPDIR=$work bash -e "$step") > "$repo/$(basename "$step").out" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then echo "workflow step $(basename "$step") in $repo: status $status"; tail -20 "$repo/$(basename "$step").out"; steps_ok=no; fi
+  done
+  grep -q 'bench-check: [1-9][0-9]* passed, 0 failed' "$repo"/step-*-scenarios.sh.out 2>/dev/null || steps_ok=no
+  check "the shipped workflow's steps on $2, natively and under Wine, against its golden traces" "$steps_ok"
+}
+ci=$work/ci-sample
+mkdir -p "$ci/data base" "$ci/src"
+cp -r "$root/sample/bounty/golden" "$ci/golden"
+cp -r "$root/sample/bounty/scenarios" "$ci/scenarios"
+cp "$root/sample/bounty/natives.json" "$ci/data base/"
+cp "$root/sample/bounty/bounty_board.cpp" "$ci/src/"
+run_workflow "$ci" "the second sample, built from its source, with options that need quotes" <<'ENV'
+export PLUGIN_NAME=BountyBoard PLUGIN_SOURCES=src/bounty_board.cpp SCENARIOS=scenarios GOLDEN=golden
+export RUNNER_OPTIONS='--natives "data base/natives.json"'
+ENV
+ci=$work/ci-cmake
+mkdir -p "$ci/src" "$ci/include/clock" "$ci/tests"
+cp -r "$g/tests/scenarios" "$g/tests/golden" "$ci/tests/"
+cat > "$ci/include/clock/clock.h" <<'CODE'
+#pragma once
+#include "interface/windows_types.h"
+void onKey(DWORD key, WORD, BYTE, BOOL, BOOL, BOOL, BOOL released);
+void run();
+CODE
+cat > "$ci/src/clock.cpp" <<'CODE'
+#include <atomic>
+#include <cstdint>
+#include "clock/clock.h"
+#include "interface/game_call.h"
+#include "interface/script_hook_all.h"
+namespace {
+std::atomic<int> asked{0};
+}
+void onKey(DWORD key, WORD, BYTE, BOOL, BOOL, BOOL, BOOL released) {
+  if (released && key == CLOCK_KEY) ++asked;
+}
+void run() {
+  for (;;) {
+    if (asked.exchange(0) > 0) gameCall<std::int32_t>(0x4F67E8ECA7D3F667);
+    scriptWait(0);
+  }
+}
+CODE
+cat > "$ci/src/main.cpp" <<'CODE'
+#include "clock/clock.h"
+#include "interface/script_hook_all.h"
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    scriptRegister(module, run);
+    keyboardHandlerRegister(onKey);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    keyboardHandlerUnregister(onKey);
+    scriptUnregister(module);
+  }
+  return TRUE;
+}
+CODE
+cat > "$ci/CMakeLists.txt" <<'CODE'
+cmake_minimum_required(VERSION 3.20)
+project(Clock CXX)
+include(${QUORVANTELLISADE_BENCH}/share/quorvantellisade-bench/bench-plugin.cmake)
+bench_plugin(Clock src/main.cpp src/clock.cpp)
+target_include_directories(Clock PRIVATE include)
+target_compile_definitions(Clock PRIVATE CLOCK_KEY=0x74)
+CODE
+run_workflow "$ci" "a CMake plug-in of two sources" <<'ENV'
+export PLUGIN_NAME=Clock PLUGIN_CMAKE=. PLUGIN_SOURCES= SCENARIOS=tests/scenarios GOLDEN=tests/golden
+ENV
 echo "bench package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
