@@ -142,6 +142,12 @@ Game& game();
 
 // The script running now, for messages: the file of the module its body is in.
 std::string runningScriptText(const Game& g);
+// A function's name as the trace shows it, or its 0x hash.
+std::string functionNameOf(std::uint64_t hash);
+
+// Where the plug-in's code runs now, for a crash's report: its DllMain, a keyboard handler
+// (and its module), a script (as runningScriptText), or none of them.
+std::string pluginCodeRunning(const Game& g);
 bool gameInstalled();
 
 // Appends one event to the installed game's record; with no game installed, to the record the

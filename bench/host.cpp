@@ -1,6 +1,7 @@
 // The eight host functions of the simulated script hook, recording every call, and the
 // frames that resume the script body.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -140,10 +141,17 @@ void notice(std::string text) {
 
 // The handlers are called from a copy, so that one that registers or unregisters a handler
 // changes the next message's list, not this one's.
+// The keyboard handler being called now, for a crash's report.
+std::atomic<KeyboardCallback> handlerCalled{nullptr};
+
 void deliver(DWORD key, BOOL heldBefore, BOOL released) {
   InsideCallback keyboard(PluginCallback::keyboard);
   const std::vector<KeyboardCallback> handlers = registrations().keyboardHandlers;
-  for (KeyboardCallback k : handlers) k(key, 1, 0, FALSE, FALSE, heldBefore, released);
+  for (KeyboardCallback k : handlers) {
+    handlerCalled = k;
+    k(key, 1, 0, FALSE, FALSE, heldBefore, released);
+  }
+  handlerCalled = nullptr;
 }
 }  // namespace
 
@@ -179,6 +187,16 @@ std::string runningScriptText(const Game& g) {
   const Script& s = g.registered.scripts[g.running];
   return "the script of " + moduleNameOf(reinterpret_cast<void*>(s.body)) +
          (s.additional ? " (an additional thread)" : "");
+}
+
+std::string functionNameOf(std::uint64_t hash) { return nameOf(hash); }
+
+std::string pluginCodeRunning(const Game& g) {
+  if (currentCallback() == PluginCallback::entry) return "in a plug-in's DllMain";
+  if (KeyboardCallback k = handlerCalled.load(); k != nullptr && currentCallback() == PluginCallback::keyboard)
+    return "in the keyboard handler of " + moduleNameOf(reinterpret_cast<void*>(k));
+  if (g.running != noScript && g.running < g.registered.scripts.size()) return "at " + runningScriptText(g);
+  return "outside the plug-ins' scripts and handlers";
 }
 
 bool gameInstalled() { return installed != nullptr; }

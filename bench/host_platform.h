@@ -31,6 +31,13 @@ std::uint64_t processMemoryBytes();
 // where the memory cannot be read (so a value that is no pointer cannot fault the reader).
 bool readOwnMemory(std::uint64_t address, void* into, std::size_t size);
 
+// From now on a crash of the process (a fault signal natively, an exception nobody handles
+// under Windows) calls `report` with what happened, the same words in both builds, and the
+// exit status the run ends with: 128 and the signal's number, under Windows the number of the
+// signal that matches the exception. The process ends after `report`, which must not return.
+using CrashReport = void (*)(const char* what, int status);
+void onCrash(CrashReport report);
+
 // Milliseconds of a steady wall clock, for budgets; never the simulated clock.
 std::uint64_t wallClockMs();
 

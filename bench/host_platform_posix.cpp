@@ -22,6 +22,34 @@ namespace sim {
 namespace {
 int savedError = -1;
 
+CrashReport crashReport = nullptr;
+
+struct CrashSignal {
+  int number;
+  const char* what;
+};
+constexpr CrashSignal crashSignals[] = {
+    {SIGSEGV, "an access violation (SIGSEGV): a read or write of memory the process may not touch"},
+    {SIGBUS, "a bus error (SIGBUS): a read or write of memory that is not there"},
+    {SIGFPE, "an arithmetic fault (SIGFPE): an integer division by zero"},
+    {SIGILL, "an illegal instruction (SIGILL)"},
+    {SIGABRT, "an abort (SIGABRT): abort(), a failed assertion or std::terminate"},
+};
+
+// The report is made on the crashed thread, by code that is not safe in a signal handler (it
+// writes the trace, removes folders): an alarm ends a report that hangs, and a second crash
+// inside it ends the process at once.
+void onCrashSignal(int number, siginfo_t*, void*) {
+  static std::atomic<bool> reporting{false};
+  if (reporting.exchange(true)) ::_exit(128 + number);
+  ::alarm(10);
+  const char* what = "a crash";
+  for (const CrashSignal& s : crashSignals)
+    if (s.number == number) what = s.what;
+  if (crashReport != nullptr) crashReport(what, 128 + number);
+  ::_exit(128 + number);
+}
+
 void setImmutable(const std::string& path, bool on) {
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return;
@@ -96,6 +124,24 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
   iovec local{into, size};
   iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), size};
   return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
+}
+
+void onCrash(CrashReport report) {
+  crashReport = report;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return;  // the sanitizer's own report of a fault says more
+#endif
+  // A stack of its own for the handler, so that a stack overflow is reported too.
+  static char alternate[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = alternate;
+  stack.ss_size = sizeof alternate;
+  ::sigaltstack(&stack, nullptr);
+  struct sigaction action{};
+  action.sa_sigaction = onCrashSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const CrashSignal& s : crashSignals) ::sigaction(s.number, &action, nullptr);
 }
 
 std::uint64_t wallClockMs() {

@@ -84,6 +84,44 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
                            into, size, &got) && got == size;
 }
 
+namespace {
+CrashReport crashReport = nullptr;
+
+// Each exception as the signal a POSIX system would raise for it, so that both builds name a
+// crash in the same words and end with the same status.
+struct CrashException {
+  DWORD code;
+  int signal;
+  const char* what;
+};
+constexpr CrashException crashExceptions[] = {
+    {EXCEPTION_ACCESS_VIOLATION, 11, "an access violation (SIGSEGV): a read or write of memory the process may not touch"},
+    {EXCEPTION_STACK_OVERFLOW, 11, "an access violation (SIGSEGV): a read or write of memory the process may not touch"},
+    {EXCEPTION_IN_PAGE_ERROR, 7, "a bus error (SIGBUS): a read or write of memory that is not there"},
+    {EXCEPTION_INT_DIVIDE_BY_ZERO, 8, "an arithmetic fault (SIGFPE): an integer division by zero"},
+    {EXCEPTION_ILLEGAL_INSTRUCTION, 4, "an illegal instruction (SIGILL)"},
+    {EXCEPTION_PRIV_INSTRUCTION, 4, "an illegal instruction (SIGILL)"},
+};
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* e) {
+  static std::atomic<bool> reporting{false};
+  const DWORD code = e != nullptr && e->ExceptionRecord != nullptr ? e->ExceptionRecord->ExceptionCode : 0;
+  int signal = 6;
+  const char* what = "an abort (SIGABRT): abort(), a failed assertion or std::terminate";
+  for (const CrashException& c : crashExceptions)
+    if (c.code == code) signal = c.signal, what = c.what;
+  if (!reporting.exchange(true) && crashReport != nullptr) crashReport(what, 128 + signal);
+  // Ended here, before Windows (or Wine's debugger) reports it in words of its own.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + signal));
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
+void onCrash(CrashReport report) {
+  crashReport = report;
+  SetUnhandledExceptionFilter(onUnhandledException);
+}
+
 std::uint64_t wallClockMs() { return GetTickCount64(); }
 
 std::string moduleNameOf(void* address) {

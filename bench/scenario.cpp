@@ -799,6 +799,39 @@ void finishScenario(ScenarioPlayer& player, int status, const fs::path& saved, c
 
 }  // namespace
 
+namespace {
+
+// The scenario being played, for the report of a crash.
+ScenarioPlayer* crashedPlayer = nullptr;
+
+// A crash of the plug-in (or of the bench) ends the run as a breach does: the frame's lines so
+// far, a line that names the crash, where the plug-in's code ran and its last game call, then
+// "# FAILED", the temporary folders removed. The status is the crash's own.
+void reportCrash(const char* what, int) {
+  if (crashedPlayer == nullptr) return;
+  ScenarioPlayer& player = *crashedPlayer;
+  std::string message = std::string("host: crash: ") + what;
+  if (player.game) {
+    const Game& g = **player.game;
+    const std::uint64_t last = g.building.hash;
+    message += ", in frame " + std::to_string(g.frame) + ", " + pluginCodeRunning(g) + ", the last game call " +
+               (last != 0 ? functionNameOf(last) : std::string("none"));
+  }
+  player.notes.push_back("  " + message);
+  // A crash in a frame shows under the frame, among its calls; one outside (in a keyboard
+  // handler, say) under its step.
+  if (player.game && (*player.game)->running != noScript) player.reportFrame();
+  for (const std::string& line : player.notes) player.say(line);
+  player.notes.clear();
+  player.say("# FAILED");
+  std::fflush(player.trace);
+  if (player.removeFolders) player.removeFolders();
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 int playScenario(const std::string& scenarioPath, const ScenarioOptions& options,
                  std::FILE* trace) {
   std::ifstream in(scenarioPath);
@@ -844,6 +877,8 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     std::fprintf(stderr, "%s\n", message.c_str());
     std::_Exit(3);
   });
+  crashedPlayer = &player;
+  onCrash(reportCrash);
   player.world = world;
   player.followed = world ? world->followedFile : nullptr;
   player.newGame();
@@ -891,6 +926,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
   }
   stopBackground(watchdog);
   finishScenario(player, status, saved, folder, errorFolder);
+  crashedPlayer = nullptr;
   return status == 0 && player.failures > 0 ? 1 : status;
 }
 

@@ -52,19 +52,22 @@ sed 's|gameCall<std::int32_t>(0x4F67E8ECA7D3F667);  // MISC::GET_GAME_TIMER|*sta
 grep -q 'nullptr) = 1' "$g/src/crash.cpp" || echo "the guide's plug-in no longer holds the line the crash case replaces"
 g++ -std=c++20 -O2 -shared -fPIC -fno-gnu-unique -I "$bench/include" \
   -Wl,--version-script="$bench/share/quorvantellisade-bench/native_exports.map" -o "$g/Crash.so" "$g/src/crash.cpp"
+x86_64-w64-mingw32-g++ -std=c++20 -O2 -shared -I "$bench/include" -o "$g/Crash.asi" "$g/src/crash.cpp" \
+  "$bench/lib/libScriptHookRDR2.a" -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s
 broken_cases=(
   # name|plug-in (+wine: its .asi too, under Wine)|the scenario's steps (printf)|what
   # bench-check must say, for each build
   "failed-expectation|MyPlugin.so+wine|load\nframes 2\nrelease 116\nframes 1\nexpect calls 2 MISC::GET_GAME_TIMER\n|exit status 1: an expectation failed"
   "unplayable|MyPlugin.so|load\nno-such-step 1\n|exit status 2: the scenario could not be played"
-  "crash|Crash.so|load\nframes 2\nrelease 116\nframes 2\n|the runner crashed"
+  # A crash is named by the runner in both builds: what, the frame, the script, the last call.
+  "crash|Crash.so+wine|load\nframes 2\nrelease 116\nframes 2\n|host: crash: an access violation (SIGSEGV): a read or write of memory the process may not touch, in frame 3, at the script of Crash\\.\\(so\\|asi\\), the last game call none"
   "no-scenario|MyPlugin.so||no scenario"
 )
 for entry in "${broken_cases[@]}"; do
   IFS='|' read -r name plugin steps says <<<"$entry"
   dir=$work/broken/$name
   builds=1 asi=()
-  if [ "${plugin%+wine}" != "$plugin" ]; then plugin=${plugin%+wine} builds=2 asi=(--asi "$g/MyPlugin.asi"); fi
+  if [ "${plugin%+wine}" != "$plugin" ]; then plugin=${plugin%+wine} builds=2 asi=(--asi "$g/${plugin%.so}.asi"); fi
   mkdir -p "$dir/scenarios"
   [ -z "$steps" ] || printf "$steps" > "$dir/scenarios/$name.scn"
   status=0
