@@ -41,8 +41,9 @@ inline std::uint64_t packArgument(std::uint64_t* array) {
 // Any other output the game fills (a float, a flag, a struct it writes, such as the vector
 // below) travels as its address too; the type pointed to is the caller's to get right.
 template <typename Output>
-  requires(!std::is_const_v<Output> && std::is_trivially_copyable_v<Output>)
 inline std::uint64_t packArgument(Output* output) {
+  static_assert(!std::is_const_v<Output> && std::is_trivially_copyable_v<Output>,
+                "an output is a plain value or struct the game can write");
   return reinterpret_cast<std::uintptr_t>(output);
 }
 
@@ -79,8 +80,9 @@ Result readResult(const std::uint64_t* slot) {
   } else if constexpr (std::is_integral_v<Result> && sizeof(Result) == 8) {
     return static_cast<Result>(*slot);
   } else {
-    static_assert(std::is_integral_v<Result> && sizeof(Result) == 4,
-                  "game results are read as bool, 32- or 64-bit integers, floats, GameVector or text");
+    static_assert(
+        std::is_integral_v<Result> && sizeof(Result) == 4,
+        "game results are read as bool, 32- or 64-bit integers, floats, GameVector or text");
     return static_cast<Result>(static_cast<std::uint32_t>(*slot));
   }
 }

@@ -130,7 +130,7 @@ faults = [
   "  const bool written = writeWhole(file, 0, next) && giveIdentityOf(target.c_str(), file);",
   "  const bool written = writeWhole(file, 0, next);"),
  ("a key message given to the last keyboard handler only", "bench/host.cpp",
-  "for (KeyboardCallback k : handlers) k(", "if (!handlers.empty()) for (KeyboardCallback k : {handlers.back()}) k("),
+  "  for (KeyboardCallback k : handlers) {", "  if (!handlers.empty()) for (KeyboardCallback k : {handlers.back()}) {"),
  ("a second module's script replacing the first", "bench/host.cpp",
   "return s.module == module && !s.additional; }))",
   "return s.module == module || !s.additional || true; }))"),
