@@ -12,6 +12,8 @@
 //   frames N                 run N frames
 //   ms N                     move the millisecond clock on by N without a frame
 //   clock N | clock-step N   set the game clock, or how far it moves each frame
+//   clock-per-read N         the game clock also moves on by N after each read of it
+//   dirty-results on|off     every result slot's high half all ones, or zero
 //   release KEY | press KEY  deliver a key-up or key-down message
 //   echo TEXT                print a line into the trace
 //   expect file PATH "TEXT"  the file holds exactly these bytes;  expect missing PATH

@@ -93,7 +93,8 @@ int scenarioMain(int argc, char** argv) {
       return 0;
     } else if (arg == "--help" || arg == "-h") {
       std::printf(runnerUsage, argv[0]);
-      std::printf("  Plays each scenario file against the plug-in and prints its trace (the steps: bench/scenario.h).\n"
+      std::printf("  Plays each scenario file against the plug-in and prints its trace. The steps: the guide,\n"
+                  "  share/doc/quorvantellisade-bench/bench.md in the bench package.\n"
                   "  --plugin PATH      the plug-in to load (required)\n"
                   "  --world NAME|none  the world to play in (%s): a model of the game, with steps of\n"
                   "                     its own, that a plug-in's tests add; by default the world of the\n"
@@ -115,7 +116,8 @@ int scenarioMain(int argc, char** argv) {
                   "  --natives FILE --catalogue-rows NAMESPACE::NAME...\n"
                   "                     instead of scenarios: print the compiled catalogue rows of those functions\n"
                   "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played (a\n"
-                  "  mistake, or a plug-in that cannot be loaded), 3 the plug-in broke the host's call protocol.\n",
+                  "  mistake, or a plug-in that cannot be loaded), 3 the plug-in broke the host's call protocol,\n"
+                  "  128 and a signal's number: the run crashed (the trace's last line before \"# FAILED\" says how).\n",
                   worldNames().empty() ? "none registered" : worldNames().c_str());
       return 0;
     } else if (arg.starts_with("--")) {
@@ -127,7 +129,7 @@ int scenarioMain(int argc, char** argv) {
   if ((scenarios.empty() && loadCycles == 0) || options.pluginPath.empty()) {
     std::fprintf(stderr, runnerUsage, argv[0]);
     std::fprintf(stderr, "%s\n", options.pluginPath.empty() ? "--plugin PATH is required: the plug-in the scenarios play"
-                                                            : "plays scenario files against the plug-in and prints their traces (see bench/scenario.h for the steps)");
+                                                            : "plays scenario files against the plug-in and prints their traces (--help lists the options)");
     return 2;
   }
   // The plug-in and the scenarios are named from where the runner was started, before it
@@ -149,7 +151,8 @@ int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
   ScenarioOptions options = inGame;
   std::string scenario;
   const char* usage =
-      "usage: %s [--slots] [--host] [--natives FILE]... [--unknown answer0|refuse] [--world NAME|none] --scenario PATH\n";
+      "usage: %s [--slots] [--host] [--natives FILE]... [--unknown answer0|refuse] [--world NAME|none]\n"
+      "       [--wait-budget-ms N] [--call-budget N] [--strict-answers] --scenario PATH\n";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
@@ -159,10 +162,11 @@ int gameMain(int argc, char** argv, const ScenarioOptions& inGame) {
       std::printf(usage, argv[0]);
       std::printf("  The stand-in game: whatever plug-ins its loader (dinput8.dll beside it) loaded at\n"
                   "  start-up play the scenario PATH (relative to the working directory, or absolute)\n"
-                  "  in the working directory; no load step is needed. --slots, --host, --natives,\n"
-                  "  --unknown and --world as the runner's (the world by default: that of a plug-in in the\n"
+                  "  in the working directory; no load step is needed. --slots, --host, --natives, --unknown,\n"
+                  "  --world, --wait-budget-ms, --call-budget and --strict-answers as the runner's (the world by default: that of a plug-in in the\n"
                   "  game's folder, scripts\\ or plugins\\). Exit status: 0 every expectation held, 1 one failed, 2 the scenario\n"
-                  "  could not be played, 3 a plug-in broke the host's call protocol.\n");
+                  "  could not be played, 3 a plug-in broke the host's call protocol, 128 and a\n"
+                  "  signal's number a crash.\n");
       return 0;
     } else {
       std::fprintf(stderr, "%s: %s\n", argv[0],

@@ -30,6 +30,13 @@ done
 check "the package holds the runners, the stand-ins, the loader, the headers, the import library and the guide${missing:+ (missing:$missing)}" \
   "$([ -z "$missing" ] && echo ok)"
 
+# The guide names only what the package holds, or says that a path is this repository's.
+if python3 "$root/tests/shipped/guide_paths.py" "$bench/share/doc/quorvantellisade-bench/bench.md" "$bench" > "$work/paths.out"; then
+  check "the guide's paths: $(tail -1 "$work/paths.out")" ok
+else
+  check "the guide's paths: $(tr '\n' ' ' < "$work/paths.out")" no
+fi
+
 # The guide's shell blocks of "From the package", in order, in an empty folder.
 awk '/^## From the package/ { inside = 1; next } /^## / { inside = 0 }
   inside && /^```sh$/ { code = 1; next } code && /^```$/ { code = 0; next } inside && code' \
