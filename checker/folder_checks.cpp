@@ -5,6 +5,8 @@
 #include <string>
 
 #include "checker/folder_listing.h"
+#include "checker/image_facts.h"
+#include "checker/loader_view.h"
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
 #include "plugin/platform/platform_files.h"
@@ -15,8 +17,6 @@ namespace {
 constexpr const char* gameExecutable = "RDR2.exe";
 constexpr const char* scriptHook = "ScriptHookRDR2.dll";
 constexpr const char* asiLoader = "dinput8.dll";
-// Other names ASI loaders are commonly installed under.
-constexpr const char* otherLoaderNames[] = {"version.dll", "winmm.dll", "dsound.dll"};
 // The folder the Script Hook RDR2 zip keeps its files in.
 constexpr const char* scriptHookZipFolder = "bin";
 
@@ -100,10 +100,14 @@ bool releaseOneFolderTooDeep() {
   return true;
 }
 
-void noteWine() {
+bool underWine() {
   // Wine's ntdll says what it is; Windows' has no such function.
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return;
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void noteWine() {
+  if (!underWine()) return;
   note(
       "This runs under Wine (Linux, Proton or the Steam Deck), which uses its own "
       "dinput8.dll unless told otherwise, and then loads no .asi. This check cannot see the "
@@ -112,15 +116,18 @@ void noteWine() {
       "built-in, to the game's DLL overrides.");
 }
 
-void checkGameFolder() {
+bool checkGameFolder() {
   if (fileExists(gameExecutable)) {
     verdict(Verdict::ok, "%s is here: this is the game folder.", gameExecutable);
-    return;
+    return true;
   }
+  // Nothing else is judged here: the script hook, the loader and the plug-in belong in the
+  // game folder, not in this one.
   verdict(Verdict::problem,
           "%s is not in this folder, so this is not the game folder. Put Quorvantellisade's files, "
-          "this program among them, in the folder that holds %s.",
+          "this program among them, in the folder that holds %s, and run this program again there.",
           gameExecutable, gameExecutable);
+  return false;
 }
 
 void checkScriptHook() {
@@ -135,24 +142,39 @@ void checkScriptHook() {
             loaderInBin ? asiLoader : "", hookInBin && loaderInBin ? "are" : "is",
             scriptHookZipFolder, hookInBin && loaderInBin ? "them" : "it", scriptHookZipFolder,
             gameExecutable);
-  if (hookHere)
+  const ImageFacts hook = hookHere ? imageFactsOf(scriptHook) : ImageFacts{};
+  if (hookHere && hook.kind != ImageKind::dll64)
+    verdict(Verdict::problem,
+            "%s is %s, so the game cannot run Quorvantellisade: install Script Hook RDR2 into this "
+            "folder again.",
+            scriptHook, imageDescription(hook).c_str());
+  else if (hookHere)
     verdict(Verdict::ok, "%s is here.", scriptHook);
   else if (!hookInBin)
     verdict(Verdict::problem,
             "%s is missing: install Script Hook RDR2 into this folder. It runs Quorvantellisade "
             "in the game.",
             scriptHook);
-  if (loaderHere) {
-    verdict(Verdict::ok, "The ASI loader (%s) is here.", asiLoader);
-    return;
-  }
-  if (loaderInBin) return;
-  for (const char* name : otherLoaderNames) {
-    if (!fileExists(name)) continue;
-    verdict(Verdict::warning,
-            "No %s, the ASI loader that comes with Script Hook RDR2, but a %s, which may be "
-            "another ASI loader. If the key does nothing, copy %s from Script Hook RDR2 here.",
-            asiLoader, name, asiLoader);
+  if (loaderInBin && !loaderHere) return;
+  if (const LoaderName* loader = installedLoader()) {
+    const ImageFacts facts = imageFactsOf(loader->dll);
+    if (facts.kind != ImageKind::dll64)
+      verdict(Verdict::problem,
+              "%s, the ASI loader, is %s: %s. Copy %s from Script Hook RDR2 here again.", loader->dll,
+              imageDescription(facts).c_str(),
+              underWine() ? "Wine then uses its own, which loads no .asi" : "the game does not start with it",
+              loader->dll);
+    else if (sameName(loader->dll, asiLoader))
+      verdict(Verdict::ok, "The ASI loader (%s) is here.", asiLoader);
+    else if (underWine() && !loader->startsUnderWine)
+      verdict(Verdict::problem,
+              "The ASI loader is here as %s, and under Wine the game does not start with a loader "
+              "under that name: rename it %s (and its settings file %s, if there is one, %s).",
+              loader->dll, asiLoader, loader->settings, "dinput8.ini");
+    else
+      verdict(Verdict::ok,
+              "The ASI loader is here as %s: it reads its settings from %s, not from dinput8.ini.",
+              loader->dll, loader->settings);
     return;
   }
   verdict(Verdict::problem,

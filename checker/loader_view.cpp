@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr const char* settingsFiles[] = {"dinput8.ini", "global.ini", "scripts\\global.ini",
-                                         "plugins\\global.ini", "update\\global.ini"};
+// After the loader's own settings file, in this order.
+constexpr const char* sharedSettingsFiles[] = {"global.ini", "scripts\\global.ini", "plugins\\global.ini",
+                                               "update\\global.ini"};
 constexpr const char* section = "GlobalSets";
 
 // Windows' profile reader takes a full path: a bare name would be looked for in the
@@ -27,7 +28,10 @@ std::string fullPathOf(const char* relative) {
 // The key's value in the files, the later file's winning; its default where none sets it.
 LoaderSetting settingOf(const char* key, int fallback) {
   LoaderSetting setting{fallback, std::string()};
-  for (const char* file : settingsFiles) {
+  const LoaderName* loader = installedLoader();
+  std::vector<const char*> files{loader != nullptr ? loader->settings : "dinput8.ini"};
+  files.insert(files.end(), std::begin(sharedSettingsFiles), std::end(sharedSettingsFiles));
+  for (const char* file : files) {
     const std::string path = fullPathOf(file);
     // A file sets the key when its section holds it (the default, a text no line can hold,
     // comes back otherwise); a later file's then wins.
@@ -44,6 +48,12 @@ LoaderSetting settingOf(const char* key, int fallback) {
 bool isAsi(const std::string& name) { return endsWithName(name, ".asi"); }
 
 }  // namespace
+
+const LoaderName* installedLoader() {
+  for (const LoaderName& name : loaderNames)
+    if (fileExists(name.dll)) return &name;
+  return nullptr;
+}
 
 LoaderSettings readLoaderSettings() {
   return {settingOf("LoadPlugins", 1), settingOf("LoadFromScriptsOnly", 0),

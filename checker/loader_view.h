@@ -20,9 +20,28 @@ struct LoaderSettings {
   LoaderSetting loadRecursively;      // 0: no folder below scripts, plugins or update
 };
 
-// Section [GlobalSets] of dinput8.ini, global.ini, scripts\global.ini, plugins\global.ini and
-// update\global.ini, in that order, through Windows' own profile reader (numbers; a word
-// reads 0), a later file's key winning.
+// The names the ASI loader answers to, each reading the settings file of its own name: the
+// game loads each of these DLLs, from its own folder first. Under Wine the loader as
+// version.dll stops the game at start-up (measured with the stand-in game, both loaders).
+struct LoaderName {
+  const char* dll;
+  const char* settings;
+  bool startsUnderWine;
+};
+inline constexpr LoaderName loaderNames[] = {
+    {"dinput8.dll", "dinput8.ini", true},
+    {"winmm.dll", "winmm.ini", true},
+    {"dsound.dll", "dsound.ini", true},
+    {"version.dll", "version.ini", false},
+};
+
+// The loader in the game folder: the first of those names that is a file there; none, null.
+const LoaderName* installedLoader();
+
+// Section [GlobalSets] of the loader's own settings file (dinput8.ini for dinput8.dll,
+// winmm.ini for winmm.dll, ...; dinput8.ini with no loader here), global.ini,
+// scripts\global.ini, plugins\global.ini and update\global.ini, in that order, through
+// Windows' own profile reader (numbers; a word reads 0), a later file's key winning.
 LoaderSettings readLoaderSettings();
 
 // One .asi the loader loads: the file it loads (relative to the game folder), and the one

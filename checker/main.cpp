@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     std::puts("PROBLEM  This program cannot find its own folder.");
     return 1;
   }
-  if (!releaseOneFolderTooDeep()) {
-    checkGameFolder();
+  if (!releaseOneFolderTooDeep() && checkGameFolder()) {
     checkScriptHook();
     const PluginPlace place = checkPluginPlace();
     checkLoaderSettings();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/folder_listing.h"
+#include "checker/image_facts.h"
 #include "checker/install_checks.h"
 #include "checker/loader_view.h"
 #include "checker/verdicts.h"
@@ -21,18 +22,42 @@ bool isPluginCopy(const std::string& name) {
   return startsWithName(name, pluginStem) && endsWithName(name, ".asi");
 }
 
-// Every Quorvantellisade*.asi the loader would load were it loading from the game folder at
-// all (whether it does, LoadPlugins and LoadFromScriptsOnly say, and checkLoaderSettings
-// tells), in its order; `inPlaceOf` names the game folder's copy that one in update\ replaces.
-std::vector<LoadedAsi> pluginsTheLoaderLoads() {
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Every copy of the plug-in the loader would load were it loading from the game folder at all
+// (whether it does, LoadPlugins and LoadFromScriptsOnly say, and checkLoaderSettings tells),
+// in its order; `inPlaceOf` names the game folder's copy that one in update\ replaces. A copy
+// is known by what it is: a 64-bit DLL named Quorvantellisade*.asi, or any .asi whose version
+// information says it is Quorvantellisade (the loader loads it under any name). A file named
+// as a copy that is no such DLL (empty, cut short, 32-bit, a saved web page) is a PROBLEM
+// of its own, named with what it is: the loader skips it without a word.
+std::vector<LoadedAsi> pluginsTheLoaderLoads(bool& brokenCopy) {
   LoaderSettings settings = readLoaderSettings();
   settings.loadPlugins.value = 1;
   settings.loadFromScriptsOnly.value = 0;
   std::vector<LoadedAsi> found;
+  brokenCopy = false;
   for (const LoadedAsi& loaded : loadedAsiFiles(settings)) {
-    const std::size_t slash = loaded.path.find_last_of('\\');
-    if (isPluginCopy(slash == std::string::npos ? loaded.path : loaded.path.substr(slash + 1)))
+    if (!isPluginCopy(fileNameOf(loaded.path))) {
+      if (isOurPlugin(loaded.path)) found.push_back(loaded);
+      continue;
+    }
+    const ImageFacts facts = imageFactsOf(loaded.path);
+    if (facts.kind == ImageKind::dll64) {
       found.push_back(loaded);
+      continue;
+    }
+    brokenCopy = true;
+    const bool theOne = sameName(loaded.path, pluginFile) || sameName(loaded.inPlaceOf, pluginFile);
+    verdict(Verdict::problem,
+            "%s is %s. The ASI loader skips it without a word, so Quorvantellisade does not run from "
+            "it. %s",
+            loaded.path.c_str(), imageDescription(facts).c_str(),
+            theOne ? "Extract Quorvantellisade.asi from the zip again, into this folder, over it."
+                   : "Delete it.");
   }
   return found;
 }
@@ -60,7 +85,8 @@ std::string nearMissOfPlugin() {
 }  // namespace
 
 PluginPlace checkPluginPlace() {
-  const std::vector<LoadedAsi> loaded = pluginsTheLoaderLoads();
+  bool brokenCopy = false;
+  const std::vector<LoadedAsi> loaded = pluginsTheLoaderLoads(brokenCopy);
   std::vector<std::string> plugins;
   const LoadedAsi* overloaded = nullptr;
   for (const LoadedAsi& l : loaded) {
@@ -104,10 +130,27 @@ PluginPlace checkPluginPlace() {
   if (plugins.size() == 1) {
     const std::string folder = folderOf(plugins.front());
     if (folder.empty()) {  // in the game folder under another name, which loads the same
-      verdict(Verdict::ok, "%s is in the game folder.", plugins.front().c_str());
+      verdict(Verdict::ok,
+              "Quorvantellisade is in the game folder as %s, which the ASI loader loads as it would "
+              "%s: nothing to do. Should you also extract the zip here, delete %s, or both copies "
+              "run and each press of the key toggles twice.",
+              plugins.front().c_str(), pluginFile, plugins.front().c_str());
       return PluginPlace::gameFolder;
     }
     const std::string stateBeside = joined(folder, "Quorvantellisade\\Quorvantellisade.dat");
+    if (fileExists(stateBeside.c_str()) && fileExists("Quorvantellisade\\Quorvantellisade.dat")) {
+      // The plug-in keeps its state in the game folder's file wherever it runs from: with one
+      // there too, it works, reading its key from the INI beside it.
+      verdict(Verdict::warning,
+              "%s and its Quorvantellisade folder are in %s\\, and a Quorvantellisade folder is in the "
+              "game folder too. The plug-in runs from %s\\ and works: it reads its key from "
+              "%s\\Quorvantellisade\\Quorvantellisade.ini and keeps its state in the game folder's "
+              "Quorvantellisade\\Quorvantellisade.dat, and the other two files of each pair are not "
+              "used. To keep one of each, move %s and its folder here, over the ones here.",
+              plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str(), folder.c_str(),
+              plugins.front().c_str() + folder.size() + 1);
+      return PluginPlace::zipElsewhere;
+    }
     if (fileExists(stateBeside.c_str())) {
       verdict(Verdict::problem,
               "%s and its Quorvantellisade folder are in %s\\, not in the game folder: move both "
@@ -121,9 +164,10 @@ PluginPlace checkPluginPlace() {
             "%s is in %s\\, not in the game folder: move it here. From there it reads its key from "
             "%s\\Quorvantellisade\\Quorvantellisade.ini, which is not there, so its key is 1, the "
             "left mouse button, and the key set in the game folder's one does nothing.",
-            pluginFile, folder.c_str(), folder.c_str());
+            plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str());
     return PluginPlace::elsewhere;
   }
+  if (brokenCopy) return PluginPlace::elsewhere;  // said above, with what to do
   if (const std::string miss = nearMissOfPlugin(); !miss.empty()) {
     verdict(Verdict::problem,
             "%s is missing, but %s is here: rename it to %s. The ASI loader loads only files "

@@ -7,6 +7,8 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "plugin/platform/platform_files.h"
@@ -123,6 +125,66 @@ WriteObstacle temporaryInTheWay(const std::wstring& temporary, const char*& what
   return WriteObstacle::none;
 }
 
+// Under Wine, whether the Unix mount that holds `path` is read-only: Wine answers a write to
+// it as access denied, and says nothing of it in the volume's flags, so the system's own
+// table of mounts (/proc/self/mounts, as Z:\proc\self\mounts) is read: the longest mount
+// point the path lies under, and whether its options begin with "ro".
+bool onReadOnlyUnixMount(const std::wstring& path) {
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+  if (unixName == nullptr) return false;  // not Wine
+  char* named = unixName(path.c_str());
+  if (named == nullptr) return false;
+  const std::string unix(named);
+  HeapFree(GetProcessHeap(), 0, named);
+  const HANDLE table = CreateFileW(L"Z:\\proc\\self\\mounts", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (table == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(table, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  CloseHandle(table);
+  std::size_t longest = 0;
+  bool readOnly = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    // device mount-point type options ...; a space in a mount point is written \040.
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+    const std::size_t third = second == std::string::npos ? second : line.find(' ', second + 1);
+    if (third == std::string::npos) continue;
+    std::string point;
+    for (std::size_t c = first + 1; c < second; ++c) {
+      const bool space = line.compare(c, 4, "\\040") == 0;
+      point += space ? ' ' : line[c];
+      if (space) c += 3;
+    }
+    const bool under = unix.compare(0, point.size(), point) == 0 &&
+                       (point == "/" || unix.size() == point.size() || unix[point.size()] == '/');
+    if (!under || point.size() < longest) continue;
+    longest = point.size();
+    const std::string options = line.substr(third + 1, line.find(' ', third + 1) - third - 1);
+    readOnly = options == "ro" || options.rfind("ro,", 0) == 0;
+  }
+  return readOnly;
+}
+
+// Whether the drive that holds `path` takes no writes at all.
+bool onReadOnlyDrive(const std::wstring& path) {
+  wchar_t root[MAX_PATH * 4];
+  DWORD flags = 0;
+  if (GetVolumePathNameW(path.c_str(), root, static_cast<DWORD>(std::size(root))) &&
+      GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+      (flags & FILE_READ_ONLY_VOLUME) != 0)
+    return true;
+  return onReadOnlyUnixMount(path);
+}
+
 }  // namespace
 
 WriteForecast forecastWrite(const char* path, std::string_view old, std::string_view next) {
@@ -138,9 +200,11 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    f.notWritable = error == ERROR_WRITE_PROTECT       ? WriteObstacle::readOnlyMedium
-                    : error == ERROR_SHARING_VIOLATION ? WriteObstacle::heldLocked
-                                                       : WriteObstacle::readOnlyFile;
+    // A drive mounted read-only refuses the open as access denied, not as write-protected,
+    // on some systems (Wine's among them): the drive itself says what it is.
+    f.notWritable = error == ERROR_WRITE_PROTECT || onReadOnlyDrive(named) ? WriteObstacle::readOnlyMedium
+                    : error == ERROR_SHARING_VIOLATION                       ? WriteObstacle::heldLocked
+                                                                             : WriteObstacle::readOnlyFile;
     return f;
   }
   f.facts.writable = true;

@@ -39,10 +39,11 @@ add_executable(Quorvantellisade-check checker/main.cpp checker/verdicts.cpp chec
   checker/folder_checks.cpp checker/setting_checks.cpp checker/state_checks.cpp
   checker/write_facts.cpp checker/plugin_place.cpp checker/loader_view.cpp checker/log_checks.cpp
   checker/near_misses.cpp
-  checker/folder_listing.cpp
+  checker/folder_listing.cpp checker/image_facts.cpp
   plugin/input/hotkey_setting.cpp plugin/input/key_events.cpp plugin/state/number_line.cpp plugin/state/file_update.cpp
   plugin/platform/win32/platform_files.cpp)
 target_include_directories(Quorvantellisade-check PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(Quorvantellisade-check PRIVATE version)
 target_link_options(Quorvantellisade-check PRIVATE -static -static-libgcc -static-libstdc++ -s)
 
 # The release zip, extracted by players into the game folder beside ScriptHookRDR2.dll: the

@@ -22,6 +22,20 @@ source "$root/tests/shipped/wine_as_test_user.sh"
 cp "$zip" "$work/package.zip"
 [ "$(id -u)" -ne 0 ] || chown "$user" "$work/package.zip"
 zip=$work/package.zip
+# The checker reads what the script hook and the loader are, not only their names: each case
+# gets a 64-bit DLL under each name (the stand-in script hook, our test loader).
+cp "$root/build/windows/bench-package/ScriptHookRDR2.dll" "$work/hook.dll"
+# A copy of a 64-bit DLL made 32-bit: its PE header's machine set to i386.
+cat > "$work/as32.py" <<'PY'
+import sys
+path = sys.argv[1]
+image = bytearray(open(path, "rb").read())
+pe = int.from_bytes(image[0x3C:0x40], "little")
+image[pe + 4:pe + 6] = b"\x4c\x01"
+open(path, "wb").write(image)
+PY
+cp "$root/build/windows/loader/dinput8.dll" "$work/loader.dll"
+[ "$(id -u)" -ne 0 ] || chown "$user" "$work/hook.dll" "$work/loader.dll" "$work/as32.py"
 
 ini=Quorvantellisade/Quorvantellisade.ini
 dat=Quorvantellisade/Quorvantellisade.dat
@@ -85,6 +99,22 @@ cases=(
   "update_key_overridden|mkdir -p update/Quorvantellisade && printf '[GENERAL]\r\nEQUIP_UNEQUIP_HOLSTER_KEY=72\r\n' > update/Quorvantellisade/Quorvantellisade.ini"
   "zip_in_update_folder|mkdir -p update/Quorvantellisade && mv Quorvantellisade.asi Quorvantellisade-check.exe Quorvantellisade-README.txt Quorvantellisade LICENSE THIRD-PARTY-NOTICES.txt update/Quorvantellisade/"
   "zip_in_scripts_beside_another_mod|mkdir scripts && printf 'x' > scripts/OtherMod.asi && mv Quorvantellisade.asi Quorvantellisade-check.exe Quorvantellisade-README.txt Quorvantellisade LICENSE THIRD-PARTY-NOTICES.txt scripts/"
+  "asi_empty|: > Quorvantellisade.asi"
+  "asi_cut_short|head -c 4096 Quorvantellisade.asi > cut && mv cut Quorvantellisade.asi"
+  "asi_saved_web_page|printf '<!DOCTYPE html>\r\n<html><body>Download</body></html>\r\n' > Quorvantellisade.asi"
+  "asi_32_bit|python3 $work/as32.py Quorvantellisade.asi"
+  "asi_under_another_name|mv Quorvantellisade.asi Holster.asi"
+  "asi_under_another_name_and_extracted_again|cp Quorvantellisade.asi Holster.asi"
+  "asi_under_another_name_in_scripts|mkdir scripts && mv Quorvantellisade.asi scripts/Holster.asi"
+  "hook_empty|: > ScriptHookRDR2.dll"
+  "loader_empty|: > dinput8.dll"
+  "loader_32_bit|python3 $work/as32.py dinput8.dll"
+  "loader_as_winmm|mv dinput8.dll winmm.dll"
+  "loader_as_winmm_plugins_off|mv dinput8.dll winmm.dll && printf '[GlobalSets]\r\nLoadPlugins=0\r\n' > winmm.ini"
+  "loader_as_winmm_beside_dinput8_ini|mv dinput8.dll winmm.dll && printf '[GlobalSets]\r\nLoadPlugins=0\r\n' > dinput8.ini"
+  "loader_as_dsound_scripts_only|mv dinput8.dll dsound.dll && printf '[GlobalSets]\r\nLoadFromScriptsOnly=1\r\n' > dsound.ini"
+  "zip_in_scripts_state_at_root_too|mkdir -p scripts/Q && cp -r Quorvantellisade scripts/Q/ && mv Quorvantellisade.asi scripts/Q/"
+  "zip_three_folders_down|mkdir -p a/b/c && mv Quorvantellisade.asi Quorvantellisade-check.exe Quorvantellisade-README.txt Quorvantellisade LICENSE THIRD-PARTY-NOTICES.txt a/b/c/"
   "log_unknown_game_version|printf '[12:00:01] INIT: Started\r\n[12:00:01] FATAL: Unknown game version, check http://dev-c.com for updates\r\n' > ScriptHookRDR2.log"
   "log_plugin_failed|printf 'INIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\nERROR: \"Quorvantellisade.asi\" failed to load, exception 0xC0000005\r\n' > ScriptHookRDR2.log"
   "log_failed_before_last_start|printf 'INIT: Started\r\nFATAL: Unknown game version\r\nINIT: Started\r\nINIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log"
@@ -111,7 +141,7 @@ check_case() {  # name change
   fi
   run mkdir "$folder"
   run unzip -q "$zip" -d "$folder"
-  run sh -c "cd '$folder' && : > RDR2.exe && : > ScriptHookRDR2.dll && : > dinput8.dll &&
+  run sh -c "cd '$folder' && : > RDR2.exe && cp '$work/hook.dll' ScriptHookRDR2.dll && cp '$work/loader.dll' dinput8.dll &&
     printf 'INIT: Loading \"Quorvantellisade.asi\"\r\n' > ScriptHookRDR2.log && $2"
   local before
   before=$(files_of "$folder")
@@ -120,6 +150,7 @@ check_case() {  # name change
   [ "$1" != release_one_folder_too_deep ] || checker_folder=$folder/Quorvantellisade-1.0
   [ "$1" != zip_in_update_folder ] || checker_folder=$folder/update/Quorvantellisade
   [ "$1" != zip_in_scripts_beside_another_mod ] || checker_folder=$folder/scripts
+  [ "$1" != zip_three_folders_down ] || checker_folder=$folder/a/b/c
   set +e
   (cd "$checker_folder" && run "$wine_binary" "$checker_folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
     tr -d '\r' > "$work/$1.out"

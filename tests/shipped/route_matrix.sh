@@ -97,6 +97,7 @@ make_cell() {  # condition form-bytes cell
   esac
   run mkdir -p "$game/Quorvantellisade"
   run cp "$work/bin/Quorvantellisade-check.exe" "$game/"
+  run touch "$game/RDR2.exe"  # a game folder, as the checker wants
   local dat=$game/Quorvantellisade/Quorvantellisade.dat
   case $condition in
     symbolic-link)
@@ -236,6 +237,10 @@ run_cell() {  # condition form
     case $did in "in place" | refused | "put in place") foretold=$did ;; esac
   fi
   [ "$did" = "$foretold" ] || problems+=("the checker foretold \"$foretold\" ($said), the plug-in: $did")
+  # A drive mounted read-only is named as such, not as a file whose Read-only box is ticked.
+  if [ "$condition" = read-only-drive ] && [[ $said != *"its drive is read-only"* ]]; then
+    problems+=("on a read-only drive the checker said: $said")
+  fi
   local names_after
   names_after=$(names "$cell")
   if [ "$condition" = stale-file ] && [ "$did" = "put in place" ]; then

@@ -47,6 +47,7 @@ game_for() {
   local game=$work/cases/$1
   run mkdir -p "$game/Quorvantellisade"
   run cp "$work/bin/Quorvantellisade-check.exe" "$game/"
+  run touch "$game/RDR2.exe"  # a game folder, as the checker wants
   printf '%s' "$game"
 }
 # The checker's lines about the state file, wrapped lines joined.
