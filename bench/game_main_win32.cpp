@@ -1,11 +1,13 @@
 // quorvantellisade-game.exe, copied into a game folder as RDR2.exe: a stand-in for the game as
-// ASI loaders meet it. It imports dinput8.dll, which Windows takes from the program's own
-// folder, where a loader sits in its place; it makes, through its own import table, the
+// ASI loaders meet it. It imports dinput8.dll, winmm.dll and dsound.dll, which Windows takes
+// from the program's own folder first, where a loader sits in the place of one; it makes, through its own import table, the
 // start-up calls a game's runtime makes and loaders watch for their moment to load plug-ins;
 // then it plays a scenario against whatever plug-ins registered with ScriptHookRDR2.dll.
 #include <windows.h>
 
 #include <dinput.h>
+#include <dsound.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <string>
@@ -30,6 +32,12 @@ int main(int argc, char** argv) {
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
   (void)GetCommandLineW();
+
+  // The game's timer and sound, as a game's: the imports that bring in winmm.dll and
+  // dsound.dll, which Windows too takes from the program's folder first, where a loader may
+  // sit under either name.
+  (void)timeGetTime();
+  DirectSoundEnumerateW([](LPGUID, LPCWSTR, LPCWSTR, LPVOID) -> BOOL { return FALSE; }, nullptr);
 
   // The game's own DirectInput: the import that brings in dinput8.dll.
   IDirectInput8W* input = nullptr;

@@ -53,14 +53,24 @@ set_target_properties(quorvantellisade-minimal PROPERTIES PREFIX "")
 # it imports dinput8.dll (Windows' own import library) and plays a scenario against whatever
 # plug-ins the loader loaded, through the stand-in ScriptHookRDR2.dll it finds beside it.
 add_executable(quorvantellisade-game bench/game_main_win32.cpp)
-target_link_libraries(quorvantellisade-game PRIVATE dinput8)
+target_link_libraries(quorvantellisade-game PRIVATE dinput8 winmm dsound)
 target_include_directories(quorvantellisade-game PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-game PRIVATE -static -static-libgcc -static-libstdc++)
 
 # Our own least ASI loader, built as loader/dinput8.dll so that no other program of the build
 # folder loads it by accident.
+# It answers to the names the measured loader answers to (dinput8.dll, winmm.dll, dsound.dll,
+# version.dll), exporting every function of each: stubs made from mingw-w64's import
+# libraries, which go on to Windows' own copy of the DLL it was loaded as.
+find_program(MINGW_NM x86_64-w64-mingw32-nm REQUIRED)
+set(loader_exports ${CMAKE_BINARY_DIR}/loader_exports.S ${CMAKE_BINARY_DIR}/loader_exports.def)
+add_custom_command(OUTPUT ${loader_exports}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/windows/loader_exports.py ${MINGW_NM} ${CMAKE_FIND_ROOT_PATH}/lib
+    ${loader_exports}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/windows/loader_exports.py)
+enable_language(ASM)
 add_library(quorvantellisade-asi-loader SHARED tests/windows/asi_loader.cpp bench/import_table_win32.cpp
-  tests/windows/asi_loader.def)
+  ${loader_exports})
 target_include_directories(quorvantellisade-asi-loader PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-asi-loader PRIVATE -static -static-libgcc -static-libstdc++ -s)
 set_target_properties(quorvantellisade-asi-loader PROPERTIES PREFIX "" OUTPUT_NAME dinput8

@@ -2,10 +2,12 @@
 # Where the plug-in finds its files, as a table: the release zip's .asi placed where a loader
 # looks (the game folder, scripts\, plugins\, a folder below each), with or without its
 # settings beside it, with or without the state file in the game folder, the game started in
-# its folder or elsewhere, and Wine's dinput8 setting (the loader beside the game, or Wine's
-# own). In each of the 80 cells the stand-in game under Wine plays F10 and then the left
+# its folder or elsewhere, and Wine's dinput8 setting (the loader beside the game with Wine's
+# own for the rest, Wine's own alone, or the loader alone). In each of the 120 cells the stand-in game under Wine plays F10 and then the left
 # mouse button, and what the shipped .asi did must be what the rule foretells:
 #   loaded      only with the loader beside the game (dinput8=n,b), from any of the places;
+#               with the loader alone (dinput8=n) the game does not start: the loader passes
+#               the game's DirectInput call on to Windows' own, which Wine then does not have;
 #   the key     F10 when Quorvantellisade\Quorvantellisade.ini is beside the .asi, else 1;
 #   the state   found only in the game's working folder, so only when the game starts in
 #               its folder and the file is there; else the plug-in waits and does nothing.
@@ -28,6 +30,7 @@ run_under_wine cmd /c exit >/dev/null 2>&1 || true  # the prefix, made once befo
 # The outcome the rule foretells: the placement's registration line, then what each key did.
 foretold() {  # place ini state start dinput8
   local place=$1 ini=$2 state=$3 start=$4 dinput8=$5 shown=${1//\//\\}
+  [ "$dinput8" != n ] || { echo "the game does not start"; return; }
   [ "$dinput8" = n,b ] || { echo "nothing loaded"; return; }
   [ "$place" = root ] && shown= || shown=$shown\\
   if [ "$start" != game ] || [ "$state" != yes ]; then echo "${shown}Quorvantellisade.asi loaded, waits"
@@ -39,6 +42,7 @@ foretold() {  # place ini state start dinput8
 # each key (through `show`, in the game's working folder).
 observed() {  # trace
   local trace=$1 loaded shows
+  grep -q '^# scenario' "$trace" || { echo "the game does not start"; return; }
   loaded=$(sed -n 's/^# registered at start-up: a script of //p' "$trace")
   [ -n "$loaded" ] || { echo "nothing loaded"; return; }
   shows=$(sed -n 's/.*state file line 1: //p' "$trace" | tr '\n' ' ')
@@ -76,7 +80,7 @@ for place in root scripts plugins scripts/sub plugins/sub; do
   for ini in beside none; do
     for state in yes no; do
       for start in game elsewhere; do
-        for dinput8 in n,b builtin; do
+        for dinput8 in n,b builtin n; do
           cell "$place" "$ini" "$state" "$start" "$dinput8" > "$work/$(echo "$place-$ini-$state-$start-$dinput8" | tr '/,' '__').result" &
           while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
         done
@@ -89,4 +93,4 @@ cat "$work"/*.result | LC_ALL=C sort -k2
 passed=$(cat "$work"/*.result | grep -c '^pass' || true)
 failed=$(cat "$work"/*.result | grep -c '^FAIL' || true)
 echo "loader matrix: $passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -eq 80 ]
+[ "$failed" -eq 0 ] && [ "$passed" -eq 120 ]

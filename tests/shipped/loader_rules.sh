@@ -6,9 +6,11 @@
 # must agree: what our loader did (the copies registered, the key that toggled, the state
 # file), the rule below, and the install checker's verdict.
 # The rules, as measured of a widely used public loader:
-#   settings  [GlobalSets] of dinput8.ini, global.ini, scripts\global.ini, plugins\global.ini,
-#             update\global.ini, in that order, the later file winning; read as numbers, so a
-#             word reads 0; a key outside [GlobalSets] is not read
+#   settings  [GlobalSets] of the settings file of the loader's own name (dinput8.ini as
+#             dinput8.dll, winmm.ini as winmm.dll, dsound.ini as dsound.dll, and no other's),
+#             global.ini, scripts\global.ini, plugins\global.ini, update\global.ini, in that
+#             order, the later file winning; read as numbers, so a word reads 0; a key outside
+#             [GlobalSets] is not read
 #   LoadPlugins=0          nothing loads
 #   LoadFromScriptsOnly=1  nothing loads from the game folder itself
 #   LoadRecursively=0      no folder below scripts\, plugins\ or update\ is searched
@@ -35,14 +37,17 @@ printf 'frames 64\nrelease 121\nframes 2\nshow\nrelease 72\nframes 2\nshow\nrele
 scenario=$(winepath_of "$work/keys.scn")
 run_under_wine cmd /c exit >/dev/null 2>&1 || true
 
-settings_files=(dinput8.ini global.ini scripts/global.ini plugins/global.ini update/global.ini)
+shared_settings_files=(global.ini scripts/global.ini plugins/global.ini update/global.ini)
+# The loader's name in a cell: dinput8, or the NAME of a cell called as-NAME-...
+loader_name=dinput8
+loader_of() { case $1 in as-*) local rest=${1#as-}; echo "${rest%%-*}" ;; *) echo dinput8 ;; esac; }
 three=(Quorvantellisade.asi 'scripts\Quorvantellisade\Quorvantellisade.asi' 'plugins\old\Quorvantellisade.asi')
 
 # The effective value of a setting by the rule: the last file whose [GlobalSets] holds the key
 # as a number wins; a word reads 0; elsewhere in the file it is not read.
 effective() {  # game key default
   local game=$1 key=$2 value=$3 file
-  for file in "${settings_files[@]}"; do
+  for file in "$loader_name.ini" "${shared_settings_files[@]}"; do
     [ -f "$game/$file" ] || continue
     local got
     got=$(tr -d '\r' < "$game/$file" | awk -v key="$key" '
@@ -94,19 +99,22 @@ install() {  # game
   mkdir -p "$1"
   cp -r "$work/zip/." "$1/"
   cp "$windows_dir/quorvantellisade-game.exe" "$1/RDR2.exe"
-  cp "$windows_dir/loader/dinput8.dll" "$windows_dir/ScriptHookRDR2.dll" "$1/"
+  cp "$windows_dir/loader/dinput8.dll" "$1/$loader_name.dll"
+  cp "$windows_dir/ScriptHookRDR2.dll" "$1/"
 }
 
 # One cell: `make` prepares the game folder; the observed outcome must be `want`, and the
 # checker's verdicts must hold `said` (a fixed text; "-" for none) and not `unsaid`.
 cell() {  # name make want said unsaid
   local name=$1 make=$2 want=$3 said=$4 unsaid=$5 game=$work/cells/$1
+  local loader_name
+  loader_name=$(loader_of "$name")
   install "$game"
   (cd "$game" && eval "$make")
   # The checker first, on the folder as the player left it; then the game.
   local got verdicts problems=()
   verdicts=$(verdicts_in "$game")
-  (cd "$game" && WINEDLLOVERRIDES=dinput8=n,b run_under_wine "$(winepath_of "$game/RDR2.exe")" --scenario "$scenario") \
+  (cd "$game" && WINEDLLOVERRIDES=$loader_name=n,b run_under_wine "$(winepath_of "$game/RDR2.exe")" --scenario "$scenario") \
     > "$game.trace" 2>&1 || true
   got="$(registered "$game.trace") key $(key_of "$game.trace") state $(od -An -c "$game/Quorvantellisade/Quorvantellisade.dat" | tr -d ' \n')"
   # Backslashes (paths, and od's \r \n) are compared as slashes, so that only * is a pattern.
@@ -135,7 +143,7 @@ cells+=("order-update|mkdir -p update/a && cp Quorvantellisade.asi 'update/Quorv
 # plugins\, each one folder below), so that every setting shows.
 for setting in LoadPlugins=0 LoadFromScriptsOnly=1 LoadRecursively=0 DontLoadFromDllMain=0; do
   key=${setting%=*} value=${setting#*=}
-  for file in "${settings_files[@]}"; do
+  for file in dinput8.ini "${shared_settings_files[@]}"; do
     for form in number word outside none; do
       case $form in
         number) text="[GlobalSets]\\r\\n$key=$value\\r\\n" ;;
@@ -144,6 +152,15 @@ for setting in LoadPlugins=0 LoadFromScriptsOnly=1 LoadRecursively=0 DontLoadFro
         none) text="$key=$value\\r\\n" ;;
       esac
       cells+=("$key-$value-${file//\//-}-$form|$copies && mkdir -p \$(dirname $file) && printf '$text' > $file|rule|rule|rule")
+    done
+  done
+done
+# The loader under the other names it answers to: its own name's settings file counts, a
+# dinput8.ini left beside it does not.
+for name in winmm dsound; do
+  for setting in LoadPlugins=0 LoadFromScriptsOnly=1; do
+    for file in "$name.ini" dinput8.ini; do
+      cells+=("as-$name-${setting%=*}-${file%.ini}|$copies && printf '[GlobalSets]\\r\\n$setting\\r\\n' > $file|rule|rule|rule")
     done
   done
 done
@@ -156,6 +173,8 @@ cells+=("disagree-global-0-plugins-on|$copies && printf '[GlobalSets]\\r\\nLoadP
 # A settings cell's expectations by the rule, from the folder as made.
 rule_cell() {  # name make
   local name=$1 make=$2 game=$work/cells/$1
+  local loader_name
+  loader_name=$(loader_of "$name")
   install "$game"
   (cd "$game" && eval "$make")
   local copies_want plugins scripts_only said unsaid

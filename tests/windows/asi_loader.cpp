@@ -2,7 +2,8 @@
 // used public one, and nothing it was not measured to do. Windows loads it in place of its
 // own dinput8.dll because it sits in the game's folder.
 //
-// Settings: section [GlobalSets] of dinput8.ini, global.ini, scripts\global.ini,
+// Settings: section [GlobalSets] of the settings file of its own name (dinput8.ini as
+// dinput8.dll, winmm.ini renamed winmm.dll), global.ini, scripts\global.ini,
 // plugins\global.ini and update\global.ini, read in that order with Windows' own profile
 // reader (so as numbers: "true" reads 0), a later file's key winning over an earlier one's:
 //   LoadPlugins          0: nothing is loaded (default 1)
@@ -26,6 +27,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,11 +50,22 @@ Settings settings[] = {
     {L"DontLoadFromDllMain", 1},
 };
 enum SettingIndex { settingLoadPlugins, settingFromScriptsOnly, settingRecursively, settingNotFromDllMain };
-constexpr const wchar_t* settingsFiles[] = {L"dinput8.ini", L"global.ini", L"scripts\\global.ini",
-                                            L"plugins\\global.ini", L"update\\global.ini"};
+// After the settings file of the loader's own name (dinput8.ini as dinput8.dll, winmm.ini as
+// winmm.dll, ...), in this order.
+constexpr const wchar_t* sharedSettingsFiles[] = {L"global.ini", L"scripts\\global.ini", L"plugins\\global.ini",
+                                                  L"update\\global.ini"};
 
-void readSettings() {
-  for (const wchar_t* file : settingsFiles)
+// The loader's own file name without its extension: "dinput8", "winmm", ...
+std::wstring ownStem(HINSTANCE self) {
+  std::wstring name = moduleFileName(self);
+  name = name.substr(name.find_last_of(L'\\') + 1);
+  return name.substr(0, name.find_last_of(L'.'));
+}
+
+void readSettings(HINSTANCE self) {
+  std::vector<std::wstring> files{ownStem(self) + L".ini"};
+  files.insert(files.end(), std::begin(sharedSettingsFiles), std::end(sharedSettingsFiles));
+  for (const std::wstring& file : files)
     for (Settings& s : settings)
       s.value = static_cast<int>(
           GetPrivateProfileIntW(L"GlobalSets", s.key, s.value, (gameFolder + file).c_str()));
@@ -194,11 +207,32 @@ void say(const char* text) {
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, lstrlenA(text), &written, nullptr);
 }
 
+
+
+// The stubs of every other export (loader_exports.py): each jumps through its slot of the
+// table, filled here from Windows' own copy of the DLL the loader was loaded as. A function
+// that copy lacks stays at address 0, as the measured loader leaves it.
+extern "C" void* loader_table[];
+extern "C" const char* const loader_names[];
+extern "C" const unsigned long long loader_name_count;
+
+void forwardToWindows(HINSTANCE self) {
+  const std::wstring stem = ownStem(self);
+  if (CompareStringOrdinal(stem.c_str(), -1, L"dinput8", -1, TRUE) == CSTR_EQUAL) return;  // DirectInput8Create's own way
+  wchar_t system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH - 16) return;
+  const HMODULE windows = LoadLibraryW((std::wstring(system) + L"\\" + stem + L".dll").c_str());
+  if (windows == nullptr) return;
+  for (unsigned long long i = 0; i < loader_name_count; ++i)
+    loader_table[i] = reinterpret_cast<void*>(GetProcAddress(windows, loader_names[i]));
+}
+
 }  // namespace
 
 // A game that does not import GetSystemTimeAsFileTime gets no plug-in, unless the settings
 // load them from here, and says so: the stand-in game must make the calls loaders wait for.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
   gameFolder = folderOf(moduleFileName(nullptr));
   if (!gameFolder.empty() && gameFolder.back() != L'\\') gameFolder += L'\\';
@@ -206,7 +240,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (kernelbase == nullptr) kernelbase = GetModuleHandleW(L"kernel32.dll");
   realCreateW = reinterpret_cast<CreateW>(reinterpret_cast<void*>(GetProcAddress(kernelbase, "CreateFileW")));
   realCreateA = reinterpret_cast<CreateA>(reinterpret_cast<void*>(GetProcAddress(kernelbase, "CreateFileA")));
-  readSettings();
+  readSettings(self);
+  forwardToWindows(self);
   // The game's own opens, the C runtime's and the profile reader's follow the overload.
   overloadOpensOf(GetModuleHandleW(nullptr));
   overloadOpensOf(GetModuleHandleW(L"msvcrt.dll"));
@@ -222,6 +257,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   return TRUE;
 }
 
+// The game's own DirectInput call goes on to Windows' dinput8.dll, unchecked, as the measured
+// loader's does: where Windows' own cannot be loaded (Wine told dinput8=n, native only, has
+// none), the call goes to address 0 and the game ends at start-up, as it does for players.
 extern "C" HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out,
                                              LPUNKNOWN outer) {
   wchar_t system[MAX_PATH];
@@ -229,5 +267,9 @@ extern "C" HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, 
   HMODULE windows = length > 0 && length < MAX_PATH - 13 ? LoadLibraryW((std::wstring(system) + L"\\dinput8.dll").c_str()) : nullptr;
   using Create = HRESULT(WINAPI*)(HINSTANCE, DWORD, REFIID, LPVOID*, LPUNKNOWN);
   auto create = windows != nullptr ? reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(windows, "DirectInput8Create"))) : nullptr;
-  return create != nullptr ? create(instance, version, iid, out, outer) : E_FAIL;
+  if (create == nullptr) {
+    say("dinput8.dll (test loader): Windows' own dinput8.dll cannot be loaded; the call goes to address 0\n");
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  }
+  return create(instance, version, iid, out, outer);
 }
