@@ -57,6 +57,8 @@ function(quorvantellisade_text_file source destination)
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE ${destination} "${text}")
 endfunction()
+set(QUORVANTELLISADE_DOWNLOAD "the project's release page"
+  CACHE STRING "Where players download the release zip, as the README names it")
 set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
 quorvantellisade_text_file(${PROJECT_SOURCE_DIR}/packaging/Quorvantellisade.ini
   ${PACKAGE_STAGE}/Quorvantellisade.ini)

@@ -28,7 +28,13 @@ cmp -s "$game/Quorvantellisade-check.exe" "$root/build/windows/Quorvantellisade-
   fail "the packaged checker is not the one just built"
 # The checker runs on a player's Windows as it is: it needs no DLL beyond Windows' own.
 imports=$(x86_64-w64-mingw32-objdump -p "$game/Quorvantellisade-check.exe" | sed -n 's/^\s*DLL Name: //p' | LC_ALL=C sort -f | tr '\n' ' ')
-[ "$imports" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || fail "the checker imports $imports"
+[ "$imports" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll VERSION.dll " ] || fail "the checker imports $imports"
+# The README's first screen says which key to press, where the zip comes from, and that the
+# mod has not been tried in the game yet.
+first_screen=$(head -n 24 "$game/Quorvantellisade-README.txt")
+for said in "press and let go of F10" "Download the zip itself" "Not tried in the game yet"; do
+  [[ $first_screen == *"$said"* ]] || fail "the README's first screen does not say \"$said\""
+done
 grep -q "MIT License" "$game/LICENSE" || fail "LICENSE is not the project's licence"
 grep -q "mingw-w64" "$game/THIRD-PARTY-NOTICES.txt" && grep -q "GCC RUNTIME LIBRARY EXCEPTION" "$game/THIRD-PARTY-NOTICES.txt" ||
   fail "THIRD-PARTY-NOTICES.txt lacks the runtime's notices"
