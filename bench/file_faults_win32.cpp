@@ -11,7 +11,7 @@
 #include <map>
 #include "bench/lock.h"
 
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 #include "bench/file_faults.h"
 #include "bench/plugin_loader.h"
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 
 namespace {
 

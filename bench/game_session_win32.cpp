@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 #include "bench/game.h"
 #include "bench/plugin_loader.h"
 #include "bench/scenario.h"

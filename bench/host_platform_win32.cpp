@@ -12,7 +12,7 @@
 
 #include "bench/host_platform.h"
 
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 
 namespace sim {
 

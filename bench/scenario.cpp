@@ -49,6 +49,15 @@ struct StepForm {
 };
 std::span<const StepForm> genericSteps();
 
+// An expectation, as a step is: its name, its words, the form a mistake shows, and its check.
+struct ExpectForm {
+  const char* name;
+  int words;
+  const char* usage;
+  void (ScenarioPlayer::*check)(const std::vector<std::string>& w);
+};
+std::span<const ExpectForm> genericExpectations();
+
 constexpr long long int32Min = INT32_MIN, int32Max = INT32_MAX, uint32Max = UINT32_MAX;
 
 // The most calls a step keeps for `expect call` after it.
@@ -470,18 +479,6 @@ struct ScenarioPlayer {
     if (followed && (w[1] == followed || w[2] == followed)) lastState = readFile(followed);
   }
 
-  void stepToggleForever(const std::vector<std::string>& w, const std::vector<bool>&) {
-    Game& g = **game;
-    const long long key = numberAt(w, 1, 0, uint32Max);
-    // For the kill tests: toggles on every other frame until the process is killed.
-    for (; mistake.empty();) {
-      keyUp(static_cast<DWORD>(key));
-      runFrames(2);
-      g.calls.clear();  // the record of calls would grow without end
-      g.hostEvents.clear();
-    }
-  }
-
   void stepAnswer(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
     Game& g = **game;
     readAnswerStep(w, quoted, g.scripted, mistake);
@@ -599,57 +596,69 @@ struct ScenarioPlayer {
                             std::to_string(count));
   }
 
+  // The generic expectations, one function each; the table of their names and words is after
+  // the player. `w` holds "expect", the name, then the expectation's own words.
+  void expectFile(const std::vector<std::string>& w) {
+    std::optional<std::string> bytes = readFile(w[2]);
+    if (bytes != w[3])
+      fail(currentLine, w[2] + ": expected " + escaped(w[3]) + ", found " + (bytes ? escaped(*bytes) : std::string("no file")));
+  }
+
+  void expectText(const std::vector<std::string>& w) {
+    std::optional<std::string> bytes = readFile(w[2]);
+    if (!bytes || withLfLineEnds(*bytes) != withLfLineEnds(w[3]))
+      fail(currentLine, w[2] + ": expected the text " + escaped(withLfLineEnds(w[3])) + ", found " +
+                            (bytes ? escaped(withLfLineEnds(*bytes)) : std::string("no file")));
+  }
+
+  void expectMissing(const std::vector<std::string>& w) {
+    if (fs::exists(w[2])) fail(currentLine, w[2] + " exists");
+  }
+
+  void expectOpenFiles(const std::vector<std::string>& w) {
+    const long long n = numberAt(w, 2, 0, 1000);
+    if (mistake.empty() && openFileCount() != n)
+      fail(currentLine, "expected " + w[2] + " open files, the plug-in has " + std::to_string(openFileCount()));
+  }
+
+  void expectWholeErrorLines(const std::vector<std::string>&) {
+    if (brokenErrorWrites() != 0)
+      fail(currentLine, std::to_string(brokenErrorWrites()) + " error writes were not one whole line");
+  }
+
+  void expectErrors(const std::vector<std::string>& w) {
+    const long long n = numberAt(w, 2, 0, 1000000);
+    if (!mistake.empty()) return;
+    if (errorLines != n) fail(currentLine, "expected " + w[2] + " error lines, found " + std::to_string(errorLines));
+    errorLines = 0;
+  }
+
   // An expectation: a failed one is reported with what was expected and what was found, and
   // the scenario goes on; a malformed one is a mistake.
   void expect(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
-    Game& g = **game;
     const std::string& what = w[1];
-    const std::size_t args = w.size() - 2;
-    auto needs = [&](std::size_t n, const char* usage) {
-      if (args != n) mistake = std::string("expect ") + what + " takes " + std::to_string(n) + " word(s): " + usage;
-      return args == n;
-    };
-    if (what == "call" || what == "calls" || what == "no") {
-      expectCalls(w);
-    } else if (const WorldExpectation* own = worldExpectation(what)) {
+    if (const WorldExpectation* own = worldExpectation(what)) {
       StepWords words{w, quoted, mistake};
       std::vector<std::string> notAsExpected;
-      own->check(g, words, notAsExpected);
+      own->check(**game, words, notAsExpected);
       for (const std::string& failure : notAsExpected) fail(currentLine, failure);
-    } else if (what == "file") {
-      if (!needs(2, "expect file PATH \"BYTES\"")) return;
-      std::optional<std::string> bytes = readFile(w[2]);
-      if (bytes != w[3])
-        fail(currentLine, w[2] + ": expected " + escaped(w[3]) + ", found " +
-                              (bytes ? escaped(*bytes) : std::string("no file")));
-    } else if (what == "text") {
-      if (!needs(2, "expect text PATH \"TEXT\"")) return;
-      std::optional<std::string> bytes = readFile(w[2]);
-      if (!bytes || withLfLineEnds(*bytes) != withLfLineEnds(w[3]))
-        fail(currentLine, w[2] + ": expected the text " + escaped(withLfLineEnds(w[3])) + ", found " +
-                              (bytes ? escaped(withLfLineEnds(*bytes)) : std::string("no file")));
-    } else if (what == "missing") {
-      if (needs(1, "expect missing PATH") && fs::exists(w[2])) fail(currentLine, w[2] + " exists");
-    } else if (what == "open-files") {
-      if (!needs(1, "expect open-files N")) return;
-      const long long n = numberAt(w, 2, 0, 1000);
-      if (mistake.empty() && openFileCount() != n)
-        fail(currentLine, "expected " + w[2] + " open files, the plug-in has " + std::to_string(openFileCount()));
-    } else if (what == "whole-error-lines") {
-      if (needs(0, "expect whole-error-lines") && brokenErrorWrites() != 0)
-        fail(currentLine, std::to_string(brokenErrorWrites()) + " error writes were not one whole line");
-    } else if (what == "errors") {
-      if (!needs(1, "expect errors N")) return;
-      const long long n = numberAt(w, 2, 0, 1000000);
-      if (!mistake.empty()) return;
-      if (errorLines != n) fail(currentLine, "expected " + w[2] + " error lines, found " + std::to_string(errorLines));
-      errorLines = 0;
-    } else {
-      std::string known;
-      if (world)
-        for (const WorldExpectation& e : world->expectations) known += std::string(e.name) + ", ";
-      mistake = "unknown expectation \"" + what + "\": " + known + "file, text, missing, errors, open-files, whole-error-lines";
+      return;
     }
+    std::string known;
+    if (world)
+      for (const WorldExpectation& e : world->expectations) known += std::string(e.name) + ", ";
+    for (const ExpectForm& form : genericExpectations()) {
+      known += std::string(known.empty() ? "" : ", ") + form.name;
+      if (what != form.name) continue;
+      const std::size_t words = w.size() - 2;
+      if (form.words >= 0 && words != static_cast<std::size_t>(form.words)) {
+        mistake = std::string("expect ") + what + " takes " + std::to_string(form.words) + " word(s): " + form.usage;
+        return;
+      }
+      (this->*form.check)(w);
+      return;
+    }
+    mistake = "unknown expectation \"" + what + "\": " + known;
   }
   // The world the scenario plays in (none: null), and the file whose changes the trace shows.
   const World* world = nullptr;
@@ -723,13 +732,28 @@ const StepForm stepForms[] = {
     {"global", 3, 3, "global N int VALUE", false, false, &ScenarioPlayer::stepGlobal},
     {"game-version", 1, 1, "game-version N", false, false, &ScenarioPlayer::stepGameVersion},
     {"rename", 2, 2, "rename FROM TO", false, false, &ScenarioPlayer::stepRename},
-    {"toggle-forever", 1, 1, "toggle-forever KEY", true, false, &ScenarioPlayer::stepToggleForever},
     {"answer", 2, 1000, "answer FUNCTION [for ARG...] VALUE... [then VALUE...]...", false, false, &ScenarioPlayer::stepAnswer},
     {"watch", 1, 1, "watch PATH", false, false, &ScenarioPlayer::stepWatch},
     {"expect", 1, 1000, "expect WHAT ...", false, false, &ScenarioPlayer::stepExpect},
 };
 
 std::span<const StepForm> genericSteps() { return stepForms; }
+
+// The generic expectations: each name once, the words after it (-1: the expectation counts
+// its own), the form a mistake shows, and the check.
+const ExpectForm expectForms[] = {
+    {"call", -1, "expect call NAME(ARGUMENT, ...)", &ScenarioPlayer::expectCalls},
+    {"calls", -1, "expect calls N NAME", &ScenarioPlayer::expectCalls},
+    {"no", -1, "expect no call NAME", &ScenarioPlayer::expectCalls},
+    {"file", 2, "expect file PATH \"BYTES\"", &ScenarioPlayer::expectFile},
+    {"text", 2, "expect text PATH \"TEXT\"", &ScenarioPlayer::expectText},
+    {"missing", 1, "expect missing PATH", &ScenarioPlayer::expectMissing},
+    {"errors", 1, "expect errors N", &ScenarioPlayer::expectErrors},
+    {"open-files", 1, "expect open-files N", &ScenarioPlayer::expectOpenFiles},
+    {"whole-error-lines", 0, "expect whole-error-lines", &ScenarioPlayer::expectWholeErrorLines},
+};
+
+std::span<const ExpectForm> genericExpectations() { return expectForms; }
 
 // A new folder of the system's temporary folder, named after `what`.
 std::string freshFolder(const char* what) {

@@ -26,7 +26,6 @@
 //   vanish CALL [N] [PATH]   PATH, or the file the world follows (its plug-in's state file),
 //                            is deleted just before that call
 //   rename FROM TO           another program renames a file; the trace says if it could
-//   toggle-forever KEY       release KEY every other frame until the process is killed
 //   expect open-files N      the plug-in holds N files open now
 //   expect whole-error-lines every error write so far held exactly one whole line
 //   expect text PATH "TEXT"  the file holds this text, whatever its line ends (CR LF or LF)
@@ -45,7 +44,8 @@
 // Numbers are decimal or 0x hex. A step that cannot be played as written stops the scenario
 // with its line number. A world (bench/world.h) adds steps and expectations of its own: the
 // holster world's (tests/holster_world/) set the player, the weapon and the outfit, wear and
-// take off pieces, `show` what the player sees and `expect worn` or `expect bare` pieces.
+// take off pieces, `show` what the player sees, `toggle-forever KEY` for the kill suites, and
+// `expect worn` or `expect bare` pieces.
 #pragma once
 
 #include <cstdio>

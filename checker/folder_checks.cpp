@@ -10,7 +10,7 @@
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
 #include "plugin/platform/platform_files.h"
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 
 namespace {
 
@@ -160,9 +160,10 @@ void checkScriptHook() {
     const ImageFacts facts = imageFactsOf(loader->dll);
     if (facts.kind != ImageKind::dll64)
       verdict(Verdict::problem,
-              "%s, the ASI loader, is %s: %s. Copy %s from Script Hook RDR2 here again.", loader->dll,
-              imageDescription(facts).c_str(),
-              underWine() ? "Wine then uses its own, which loads no .asi" : "the game does not start with it",
+              "%s, the ASI loader, is %s: %s. Copy %s from Script Hook RDR2 here again.",
+              loader->dll, imageDescription(facts).c_str(),
+              underWine() ? "Wine then uses its own, which loads no .asi"
+                          : "the game does not start with it",
               loader->dll);
     else if (sameName(loader->dll, asiLoader))
       verdict(Verdict::ok, "The ASI loader (%s) is here.", asiLoader);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 enum class PluginPlace { gameFolder, zipElsewhere, elsewhere };
 
 bool releaseOneFolderTooDeep();  // the zip one folder inside the game folder: one PROBLEM
-bool checkGameFolder();          // the game's executable: false, said, when this is not the game folder
-void checkScriptHook();          // ScriptHookRDR2.dll and an ASI loader, or them left in bin
+bool checkGameFolder();  // the game's executable: false, said, when this is not the game folder
+void checkScriptHook();  // ScriptHookRDR2.dll and an ASI loader, or them left in bin
 PluginPlace checkPluginPlace();  // every copy where loaders look, and near misses of the name
 void checkLoaderSettings();      // loader settings that keep the game folder from being searched
 void checkHotkey(PluginPlace place);  // the INI file's key, read as the plug-in reads it

@@ -13,8 +13,8 @@
 namespace {
 
 // After the loader's own settings file, in this order.
-constexpr const char* sharedSettingsFiles[] = {"global.ini", "scripts\\global.ini", "plugins\\global.ini",
-                                               "update\\global.ini"};
+constexpr const char* sharedSettingsFiles[] = {"global.ini", "scripts\\global.ini",
+                                               "plugins\\global.ini", "update\\global.ini"};
 constexpr const char* section = "GlobalSets";
 
 // Windows' profile reader takes a full path: a bare name would be looked for in the

@@ -52,12 +52,13 @@ std::vector<LoadedAsi> pluginsTheLoaderLoads(bool& brokenCopy) {
     }
     brokenCopy = true;
     const bool theOne = sameName(loaded.path, pluginFile) || sameName(loaded.inPlaceOf, pluginFile);
-    verdict(Verdict::problem,
-            "%s is %s. The ASI loader skips it without a word, so Quorvantellisade does not run from "
-            "it. %s",
-            loaded.path.c_str(), imageDescription(facts).c_str(),
-            theOne ? "Extract Quorvantellisade.asi from the zip again, into this folder, over it."
-                   : "Delete it.");
+    verdict(
+        Verdict::problem,
+        "%s is %s. The ASI loader skips it without a word, so Quorvantellisade does not run from "
+        "it. %s",
+        loaded.path.c_str(), imageDescription(facts).c_str(),
+        theOne ? "Extract Quorvantellisade.asi from the zip again, into this folder, over it."
+               : "Delete it.");
   }
   return found;
 }
@@ -130,25 +131,27 @@ PluginPlace checkPluginPlace() {
   if (plugins.size() == 1) {
     const std::string folder = folderOf(plugins.front());
     if (folder.empty()) {  // in the game folder under another name, which loads the same
-      verdict(Verdict::ok,
-              "Quorvantellisade is in the game folder as %s, which the ASI loader loads as it would "
-              "%s: nothing to do. Should you also extract the zip here, delete %s, or both copies "
-              "run and each press of the key toggles twice.",
-              plugins.front().c_str(), pluginFile, plugins.front().c_str());
+      verdict(
+          Verdict::ok,
+          "Quorvantellisade is in the game folder as %s, which the ASI loader loads as it would "
+          "%s: nothing to do. Should you also extract the zip here, delete %s, or both copies "
+          "run and each press of the key toggles twice.",
+          plugins.front().c_str(), pluginFile, plugins.front().c_str());
       return PluginPlace::gameFolder;
     }
     const std::string stateBeside = joined(folder, "Quorvantellisade\\Quorvantellisade.dat");
     if (fileExists(stateBeside.c_str()) && fileExists("Quorvantellisade\\Quorvantellisade.dat")) {
       // The plug-in keeps its state in the game folder's file wherever it runs from: with one
       // there too, it works, reading its key from the INI beside it.
-      verdict(Verdict::warning,
-              "%s and its Quorvantellisade folder are in %s\\, and a Quorvantellisade folder is in the "
-              "game folder too. The plug-in runs from %s\\ and works: it reads its key from "
-              "%s\\Quorvantellisade\\Quorvantellisade.ini and keeps its state in the game folder's "
-              "Quorvantellisade\\Quorvantellisade.dat, and the other two files of each pair are not "
-              "used. To keep one of each, move %s and its folder here, over the ones here.",
-              plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str(), folder.c_str(),
-              plugins.front().c_str() + folder.size() + 1);
+      verdict(
+          Verdict::warning,
+          "%s and its Quorvantellisade folder are in %s\\, and a Quorvantellisade folder is in the "
+          "game folder too. The plug-in runs from %s\\ and works: it reads its key from "
+          "%s\\Quorvantellisade\\Quorvantellisade.ini and keeps its state in the game folder's "
+          "Quorvantellisade\\Quorvantellisade.dat, and the other two files of each pair are not "
+          "used. To keep one of each, move %s and its folder here, over the ones here.",
+          plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str(),
+          folder.c_str(), plugins.front().c_str() + folder.size() + 1);
       return PluginPlace::zipElsewhere;
     }
     if (fileExists(stateBeside.c_str())) {

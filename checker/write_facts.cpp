@@ -13,7 +13,7 @@
 
 #include "plugin/platform/platform_files.h"
 #include "plugin/platform/win32/long_path.h"
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 #include "plugin/state/file_update.h"
 
 namespace {
@@ -139,8 +139,8 @@ bool onReadOnlyUnixMount(const std::wstring& path) {
   if (named == nullptr) return false;
   const std::string unix(named);
   HeapFree(GetProcessHeap(), 0, named);
-  const HANDLE table = CreateFileW(L"Z:\\proc\\self\\mounts", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE table = CreateFileW(L"Z:\\proc\\self\\mounts", GENERIC_READ, FILE_SHARE_READ,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (table == INVALID_HANDLE_VALUE) return false;
   std::string text;
   char buffer[4096];
@@ -202,9 +202,10 @@ WriteForecast forecastWrite(const char* path, std::string_view old, std::string_
     const DWORD error = GetLastError();
     // A drive mounted read-only refuses the open as access denied, not as write-protected,
     // on some systems (Wine's among them): the drive itself says what it is.
-    f.notWritable = error == ERROR_WRITE_PROTECT || onReadOnlyDrive(named) ? WriteObstacle::readOnlyMedium
-                    : error == ERROR_SHARING_VIOLATION                       ? WriteObstacle::heldLocked
-                                                                             : WriteObstacle::readOnlyFile;
+    f.notWritable = error == ERROR_WRITE_PROTECT || onReadOnlyDrive(named)
+                        ? WriteObstacle::readOnlyMedium
+                    : error == ERROR_SHARING_VIOLATION ? WriteObstacle::heldLocked
+                                                       : WriteObstacle::readOnlyFile;
     return f;
   }
   f.facts.writable = true;

@@ -101,6 +101,17 @@ const WorldStep steps[] = {
        if (in.mistake.empty()) std::erase_if(worn(holsterModel(g).player), [&](const Piece& p) { return p.drawable == drawable; });
      }},
     {"show", 0, 0, "show", show},
+    // For the kill suites: the key released every other frame until the process is killed.
+    {"toggle-forever", 1, 1, "toggle-forever KEY",
+     [](Game& g, StepWords& in, std::vector<std::string>&) {
+       const long long key = in.numberAt(1, 0, UINT32_MAX);
+       for (; in.mistake.empty();) {
+         keyUp(static_cast<DWORD>(key));
+         runFrames(2);
+         g.calls.clear();  // the record of calls would grow without end
+         g.hostEvents.clear();
+       }
+     }},
 };
 
 // `expect worn ASSET...` and `expect bare ASSET...`: the player wears (does not wear) them.

@@ -22,10 +22,13 @@ faults = [
  ("no update\\ overload", loader,
   "  return isFile(candidate) ? candidate : named;", "  return isFile(candidate) && false ? candidate : named;"),
  ("plugins\\global.ini skipped", loader,
-  "L\"plugins\\\\global.ini\", ", ""),
+  "L\"plugins\\\\global.ini\",", ""),
  ("the first settings file winning", loader,
-  "  for (const wchar_t* file : settingsFiles)\n    for (Settings& s : settings)",
-  "  for (const wchar_t* file : {settingsFiles[4], settingsFiles[3], settingsFiles[2], settingsFiles[1], settingsFiles[0]})\n    for (Settings& s : settings)"),
+  "  for (const std::wstring& file : files)\n    for (Settings& s : settings)",
+  "  for (const std::wstring& file : std::vector<std::wstring>(files.rbegin(), files.rend()))\n    for (Settings& s : settings)"),
+ ("dinput8.ini read whatever the loader's name", loader,
+  "  std::vector<std::wstring> files{ownStem(self) + L\".ini\"};",
+  "  std::vector<std::wstring> files{L\"dinput8.ini\"};\n  (void)self;"),
 ]
 if sys.argv[1:] == ["--patterns"]:
     stale = [name for name, path, old, new in faults if old not in open(path).read()]

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 #include "bench/plugin_loader.h"
 
 namespace {

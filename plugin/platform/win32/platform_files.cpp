@@ -11,7 +11,7 @@
 
 #include "plugin/platform/platform_files.h"
 #include "plugin/platform/win32/long_path.h"
-#include "plugin/platform/win32/wide_text.h"
+#include "interface/wide_text.h"
 
 namespace {
 
