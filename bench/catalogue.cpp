@@ -2,6 +2,8 @@
 // the two. Entries live in a deque so that a call's pointer to its function stays valid.
 #include "bench/catalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -10,7 +12,6 @@
 #include <unordered_map>
 
 #include "bench/catalogue_rows.h"
-#include "bench/json.h"
 #include "bench/world.h"
 
 namespace sim {
@@ -76,24 +77,33 @@ struct DatabaseRow {
   Shown result;
 };
 
+// The database as it is published: one object of namespaces, each an object of functions by
+// their 0x hash, each with its name, its parameters' types and its result's. Read with
+// nlohmann/json, its members in the file's order.
 bool readDatabase(const std::string& path, std::vector<DatabaseRow>& rows, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Json database;
-  if (!parseJson(text, database, error) || database.type != Json::Type::object) {
-    error = path + ": " + (error.empty() ? "not a JSON object" : error);
+  const nlohmann::ordered_json database = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (database.is_discarded() || !database.is_object()) {
+    error = path + ": " + (database.is_discarded() ? "not JSON text" : "not a JSON object");
     return false;
   }
-  for (const auto& [space, functions] : database.members) {
-    for (const auto& [hashText, f] : functions.members) {
-      DatabaseRow row{std::strtoull(hashText.c_str(), nullptr, 16), space + "::" + f["name"].text, "",
-                      shownOfType(f["return_type"].text)};
-      for (const Json& p : f["params"].items) row.slots += slotsOfType(p["type"].text);
-      if (row.hash != 0 && !f["name"].text.empty()) rows.push_back(std::move(row));
+  auto text = [](const nlohmann::ordered_json& f, const char* key) {
+    const auto found = f.find(key);
+    return found != f.end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  for (const auto& [space, functions] : database.items()) {
+    if (!functions.is_object()) continue;
+    for (const auto& [hashText, f] : functions.items()) {
+      if (!f.is_object()) continue;
+      DatabaseRow row{std::strtoull(hashText.c_str(), nullptr, 16), space + "::" + text(f, "name"), "",
+                      shownOfType(text(f, "return_type"))};
+      if (const auto params = f.find("params"); params != f.end() && params->is_array())
+        for (const auto& p : *params) row.slots += slotsOfType(p.is_object() ? text(p, "type") : std::string());
+      if (row.hash != 0 && !text(f, "name").empty()) rows.push_back(std::move(row));
     }
   }
   return true;

@@ -16,6 +16,7 @@ add_library(quorvantellisade_sim STATIC
   bench/host_platform_posix.cpp
 )
 target_include_directories(quorvantellisade_sim PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(quorvantellisade_sim SYSTEM PRIVATE ${NLOHMANN_JSON_INCLUDE})
 target_link_libraries(quorvantellisade_sim PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(quorvantellisade_sim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

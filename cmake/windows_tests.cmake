@@ -14,6 +14,7 @@ add_library(sim_win32_objects OBJECT
   ${HOLSTER_WORLD_SOURCES}
 )
 target_include_directories(sim_win32_objects PRIVATE ${PROJECT_SOURCE_DIR})
+target_include_directories(sim_win32_objects SYSTEM PRIVATE ${NLOHMANN_JSON_INCLUDE})
 target_compile_definitions(sim_win32_objects PRIVATE __USE_MINGW_ANSI_STDIO=1 SCRIPT_HOOK_HOST_IMPL)
 add_library(ScriptHookRDR2 SHARED $<TARGET_OBJECTS:sim_win32_objects> bench/ScriptHookRDR2.def)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)

@@ -34,3 +34,4 @@ strings -el "$asi" | grep -c "OriginalFilename" >/dev/null || fail "no version r
 size=$(stat -c %s "$asi")
 [ "$size" -le $((256 * 1024)) ] || fail "$size bytes, more than 256 KiB"
 echo "check_asi: $(basename "$asi") is a PE32+ DLL of $size bytes, no exports, imports the 8 host functions, KERNEL32, ADVAPI32 (the state file's permissions) and msvcrt"
+echo "check_asi: 1 passed, 0 failed"

@@ -48,3 +48,4 @@ trace=$(run_under_wine "$root/build/windows/quorvantellisade-sim.exe" \
   --plugin "$(winepath_of "$game/Quorvantellisade.asi")" --game-folder "$(winepath_of "$game")" \
   "$(winepath_of "$root/tests/shipped/installed_package.scn")") || { echo "$trace"; fail "the installed package did not toggle"; }
 echo "package: $(basename "$zip") extracts to the game-folder layout and toggles on F10 under Wine"
+echo "package: 1 passed, 0 failed"

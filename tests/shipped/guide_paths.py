@@ -6,8 +6,12 @@
 #   tests/shipped/guide_paths.py GUIDE.md PACKAGE-FOLDER
 import os, re, sys
 
-if len(sys.argv) != 3:
-    print("usage: guide_paths.py GUIDE.md PACKAGE-FOLDER", file=sys.stderr); sys.exit(2)
+usage = "usage: tests/shipped/guide_paths.py GUIDE.md PACKAGE-FOLDER   check that the guide names only the package's paths, or marks them"
+if sys.argv[1:2] in (["-h"], ["--help"]):
+    print(usage); sys.exit(0)
+if len(sys.argv) != 3 or any(a.startswith("-") for a in sys.argv[1:]):
+    bad = next((a for a in sys.argv[1:] if a.startswith("-")), None)
+    print((f"unknown option: {bad}\n" if bad else "") + usage, file=sys.stderr); sys.exit(2)
 guide, package = sys.argv[1], sys.argv[2]
 package_tops = ("bin/", "include/", "lib/", "share/", "windows/")
 repository_tops = ("bench/", "cmake/", "scripts/", "tests/shipped/", "tests/holster_world/", "tests/windows/",

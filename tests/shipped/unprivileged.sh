@@ -21,5 +21,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}"/quorvantellisade-unprivileged-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp "$build/tests/number_file_test" "$work/"
 [ "$(id -u)" -ne 0 ] || chown -R "$user" "$work"
-(cd "$work" && "${as_user[@]}" env CI=true "$work/number_file_test" --gtest_brief=1) || exit 1
-echo "the state file's tests as user $("${as_user[@]}" id -un): passed"
+# Counted from the test program's own report, which must hold cases.
+(cd "$work" && "${as_user[@]}" env CI=true "$work/number_file_test" --gtest_brief=1 --gtest_output="xml:$work/report.xml") || true
+"$(dirname "$0")/../../scripts/report_counts.py" "the state file's tests as user $("${as_user[@]}" id -un)" "$work/report.xml"

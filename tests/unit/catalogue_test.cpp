@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "bench/game.h"
-#include "bench/json.h"
 #include "bench/protocol.h"
 
 namespace {
@@ -56,20 +57,20 @@ TEST(Catalogue, ACataloguedCallIsCheckedAndShownByItsTypes) {
   EXPECT_EQ(seen[0], sim::Breach::wrongSlotCount);
 }
 
-TEST(Json, ReadsTheDatabaseFormAndRefusesBrokenText) {
-  sim::Json value;
-  std::string error;
-  ASSERT_TRUE(sim::parseJson(R"({"a": [1, -2.5e3, true, null, "x\"\\\/\u0041"], "b": {}})", value, error)) << error;
-  EXPECT_EQ(value["a"].items.size(), 5u);
-  EXPECT_EQ(value["a"].items[1].text, "-2.5e3");
-  EXPECT_EQ(value["a"].items[4].text, "x\"\\/A");
-  EXPECT_EQ(value["b"].type, sim::Json::Type::object);
-  EXPECT_EQ(value["missing"].type, sim::Json::Type::null);
-  for (const char* broken : {"{\"a\": 1,}", "[1 2]", "\"open", "{\"a\" 1}", "[1] 2", ""}) {
+// A file that is no database in the published form is refused, with the file named, and adds
+// nothing; its members are read in the file's order.
+TEST(Catalogue, RefusesAFileThatIsNoDatabase) {
+  const std::string path = ::testing::TempDir() + "not_a_database.json";
+  for (const char* broken : {"{\"A\": {\"0x1\": {\"name\": \"X\",}}}", "[1, 2]", "\"open", "", "{\"a\" 1}"}) {
     SCOPED_TRACE(broken);
-    sim::Json v;
-    EXPECT_FALSE(sim::parseJson(broken, v, error));
+    std::ofstream(path, std::ios::binary) << broken;
+    std::string error;
+    EXPECT_FALSE(sim::loadCatalogue(path, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
   }
+  std::remove(path.c_str());
+  std::string error;
+  EXPECT_FALSE(sim::loadCatalogue(path, error));
 }
 
 }  // namespace
