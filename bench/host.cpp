@@ -1,5 +1,5 @@
-// The eight host functions of the simulated script hook, recording every call, and the
-// frames that resume the script body.
+// The host functions of the simulated script hook, all 17 the real one serves, recording every
+// call, and the frames that resume the scripts.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>

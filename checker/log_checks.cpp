@@ -7,13 +7,13 @@
 #include "checker/folder_listing.h"
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
+#include "plugin/install_names.h"
 #include "plugin/platform/platform_files.h"
 #include "plugin/state/file_update.h"
 
 namespace {
 
 constexpr const char* scriptHookLog = "ScriptHookRDR2.log";
-constexpr const char* pluginFile = "Quorvantellisade.asi";
 // A line with one of these reports a failure.
 constexpr std::string_view failureWords[] = {
     "fatal", "fail",        "exception",     "error",

@@ -11,12 +11,12 @@
 #include "checker/install_checks.h"
 #include "checker/loader_view.h"
 #include "checker/verdicts.h"
+#include "plugin/install_names.h"
 #include "plugin/platform/platform_files.h"
 #include "plugin/state/file_update.h"
 
 namespace {
 
-constexpr const char* pluginFile = "Quorvantellisade.asi";
 constexpr const char* pluginStem = "Quorvantellisade";
 bool isPluginCopy(const std::string& name) {
   return startsWithName(name, pluginStem) && endsWithName(name, ".asi");

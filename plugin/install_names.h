@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The plug-in's own file, as the release zip names it.
+inline constexpr const char* pluginFile = "Quorvantellisade.asi";
+
 // The settings file, relative to the game's working directory, as the profile reader takes it.
 inline constexpr const char* settingsFilePath = ".\\Quorvantellisade/Quorvantellisade.ini";
 inline constexpr const char* settingsSection = "GENERAL";
