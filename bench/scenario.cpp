@@ -85,6 +85,11 @@ const ShareMode shareModes[] = {
 };
 
 struct ScenarioPlayer {
+  // Everything else starts as its declaration below says.
+  ScenarioPlayer(const ScenarioOptions& given, std::FILE* into) : options(given), trace(into) {}
+  ScenarioPlayer(const ScenarioPlayer&) = delete;
+  ScenarioPlayer& operator=(const ScenarioPlayer&) = delete;
+
   const ScenarioOptions& options;
   std::FILE* trace;
   std::optional<ScopedGame> game;
@@ -883,7 +888,7 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
       for (const char* installed : world->installFolders) fs::create_directories(installed);
   }
 
-  ScenarioPlayer player{options, trace, std::nullopt, {}, {}, 0, 0, std::nullopt, 0, {}, {}, std::nullopt, {}, {}, {}, 0};
+  ScenarioPlayer player(options, trace);
   // The error lines are caught outside the game folder, so that a folder that takes no
   // writes (read-only, a full disk) loses none of them.
   const std::string errorFolder = freshFolder("errors");

@@ -23,7 +23,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 status=0
 said=$(cd "$work" && "${as_user[@]}" env PATH="$work/bin:$PATH" scripts/setup 2>&1) || status=$?
-if [ "$status" -eq 1 ] && [[ $said == *"are missing: "*"wine64"* ]] && [[ $said == *"sudo scripts/setup"* ]] &&
+if [ "$status" -eq 1 ] && [[ $said == *"are missing: "*"wine64"* ]] && [[ $said == *"run scripts/setup as root"* ]] && [[ $said != *sudo* ]] &&
    [[ $said != *"a minute or two"* ]] && [ ! -e "$work/build" ]; then
   echo "setup as a user: names the missing packages and the command to run as root; 1 passed, 0 failed"
 else
