@@ -8,20 +8,34 @@
 progress_watcher=
 # How long a step may stay quiet; a test of the watcher itself shortens it.
 progress_quiet_seconds=${QUORVANTELLISADE_QUIET_SECONDS:-18}
+# The watcher's clock: the shell's seconds, a look every 2 s. A test of the watcher moves a
+# clock of its own instead, the seconds written in the file QUORVANTELLISADE_PROGRESS_CLOCK:
+# the watcher looks once each time that number changes, and writes the time it looked at into
+# the file's .seen beside it, so that the test knows the look is done.
+progress_clock=${QUORVANTELLISADE_PROGRESS_CLOCK:-}
+progress_now() { if [ -n "$progress_clock" ]; then cat "$progress_clock"; else echo "$SECONDS"; fi; }
+progress_tick() {  # the time of the last look
+  if [ -z "$progress_clock" ]; then sleep 2; return; fi
+  while [ "$(cat "$progress_clock")" = "$1" ]; do sleep 0.02; done
+}
 watch_log() {  # log label [hidden]
-  local log=$1 label=$2 hidden=${3:-}
+  local log=$1 label=$2 hidden=${3:-} start
   unwatch_log
+  # The start is read before the watcher runs: a clock moved meanwhile is then a look's due.
+  start=$(progress_now)
   (
-    start=$SECONDS last_size=-1 quiet_since=$SECONDS
-    while sleep 2; do
+    last_size=-1 quiet_since=$start looked=$start
+    while progress_tick "$looked"; do
+      looked=$(progress_now)
       size=$(stat -c %s "$log" 2>/dev/null || echo 0)
-      if [ "$size" != "$last_size" ] && [ -z "$hidden" ]; then last_size=$size quiet_since=$SECONDS
-      elif [ $((SECONDS - quiet_since)) -ge "$progress_quiet_seconds" ]; then
+      if [ "$size" != "$last_size" ] && [ -z "$hidden" ]; then last_size=$size quiet_since=$looked
+      elif [ $((looked - quiet_since)) -ge "$progress_quiet_seconds" ]; then
         last_line=
         [ -z "$hidden" ] || last_line=$(tail -n 1 "$log" 2>/dev/null | tr -d '\r' | cut -c 1-60)
-        echo "$label: still running ($((SECONDS - start)) s)${last_line:+: $last_line}"
-        quiet_since=$SECONDS
+        echo "$label: still running ($((looked - start)) s)${last_line:+: $last_line}"
+        quiet_since=$looked
       fi
+      [ -z "$progress_clock" ] || echo "$looked" > "$progress_clock.seen"
     done
   ) &
   progress_watcher=$!
