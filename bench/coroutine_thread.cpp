@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "bench/coroutine.h"
+#include "bench/host_platform.h"
 
 namespace sim {
 
@@ -35,6 +36,7 @@ void giveTurnAndWait(Coroutine* c, bool toBody) {
 
 void runBody(Coroutine* c) {
   current = c;
+  crashStackForThisThread();  // a script that overflows its stack is reported as a crash
   {
     std::unique_lock lock(c->mutex);
     c->turnChanged.wait(lock, [&] { return c->bodysTurn; });

@@ -37,6 +37,9 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size);
 // signal that matches the exception. The process ends after `report`, which must not return.
 using CrashReport = void (*)(const char* what, int status);
 void onCrash(CrashReport report);
+// Gives the calling thread a stack of its own for the crash report, so that a stack overflow
+// on it is reported too (natively; Windows reports one on the faulting stack's reserve).
+void crashStackForThisThread();
 
 // Milliseconds of a steady wall clock, for budgets; never the simulated clock.
 std::uint64_t wallClockMs();

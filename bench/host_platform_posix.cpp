@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "bench/host_platform.h"
@@ -126,17 +127,28 @@ bool readOwnMemory(std::uint64_t address, void* into, std::size_t size) {
   return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
 }
 
+void crashStackForThisThread() {
+  // One stack a thread, kept for the thread's life (a script's thread lives as long as its
+  // coroutine), so that the handler runs even where the thread's own stack is used up.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return;  // the sanitizer keeps a stack of its own for its report
+#endif
+  thread_local std::unique_ptr<char[]> alternate;
+  if (alternate) return;
+  constexpr std::size_t size = 64 * 1024;
+  alternate = std::make_unique<char[]>(size);
+  stack_t stack{};
+  stack.ss_sp = alternate.get();
+  stack.ss_size = size;
+  ::sigaltstack(&stack, nullptr);
+}
+
 void onCrash(CrashReport report) {
   crashReport = report;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return;  // the sanitizer's own report of a fault says more
 #endif
-  // A stack of its own for the handler, so that a stack overflow is reported too.
-  static char alternate[64 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternate;
-  stack.ss_size = sizeof alternate;
-  ::sigaltstack(&stack, nullptr);
+  crashStackForThisThread();
   struct sigaction action{};
   action.sa_sigaction = onCrashSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;

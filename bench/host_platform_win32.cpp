@@ -117,6 +117,8 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* e) {
 }
 }  // namespace
 
+void crashStackForThisThread() {}
+
 void onCrash(CrashReport report) {
   crashReport = report;
   SetUnhandledExceptionFilter(onUnhandledException);

@@ -114,11 +114,13 @@ PluginPlace checkPluginPlace() {
     }
     if (!plugins.empty())
       verdict(Verdict::problem,
-              "The ASI loader loads %s as well: delete %s. Every copy runs and all keep the one "
-              "state file, so one copy puts the set back on after another takes it off; a copy "
+              "The ASI loader loads %s as well as %s: delete %s. Every copy runs and all keep the "
+              "one state file, so one copy puts the set back on after another takes it off; a copy "
               "with no Quorvantellisade\\Quorvantellisade.ini beside it answers to key 1, the left "
               "mouse button.",
-              listed(plugins).c_str(), plugins.size() == 1 ? "it" : "them");
+              listed(plugins).c_str(),
+              overloaded != nullptr ? overloaded->path.c_str() : pluginFile,
+              listed(plugins).c_str());
     return PluginPlace::gameFolder;
   }
   if (plugins.size() > 1) {
