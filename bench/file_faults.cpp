@@ -21,6 +21,7 @@ static_assert(std::size(callNames) == static_cast<std::size_t>(FileCall::count))
 }  // namespace
 
 ScopedFileFaults::ScopedFileFaults(FileFaultHook hook) {
+  layFaultsOverFileCalls();
   std::lock_guard<sim::Lock> guard(hookLock);
   previous = std::move(faultHook);
   faultHook = std::move(hook);

@@ -1,4 +1,5 @@
-// What tests can do to the native build's file calls (bench/native_files.cpp): fail any one of
+// What tests can do to the plug-in's file calls (natively bench/native_files.cpp, through the
+// seam of plugin/platform/posix/): fail any one of
 // them, act between two of them, and hold a file open the way another Windows program would.
 // None of this exists in the shipped plug-in, whose file calls are Win32's own.
 #pragma once
@@ -6,23 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "plugin/platform/file_calls.h"
+
 namespace sim {
 
-// The file calls of plugin/platform/platform_files.h, one name each.
-enum class FileCall {
-  openToRead,
-  openToUpdate,
-  createNew,
-  read,
-  write,
-  setSize,
-  flush,
-  close,
-  replace,
-  remove,
-  volume,  // the volume's kind: failing it reports FAT or exFAT, whose rename is two steps
-  count,  // not a call: the number of calls above
-};
+// The file calls, one name each.
+using FileCall = ::FileCall;
 
 // The scenario language's name of a call ("open-read", "write", ...), and back.
 const char* fileCallName(FileCall call);
@@ -36,7 +26,8 @@ bool fileCallNamed(const std::string& name, FileCall& call);
 using FileFaultHook = std::function<bool(FileCall call, const std::string& path)>;
 
 // Asks the installed hook whether this call is to fail; false with none installed. Called by
-// the file calls themselves (bench/native_files.cpp, bench/file_faults_win32.cpp).
+// the file calls themselves (natively through the seam, bench/native_files.cpp; under Windows
+// bench/file_faults_win32.cpp).
 bool fileCallFails(FileCall call, const std::string& path);
 
 // A count of the plug-in's file calls and error-stream writes so far: the runner looks at the
@@ -47,6 +38,10 @@ void noteFileActivity();
 // Whether a hook is installed at all: the file calls ask this first, so that without one they
 // neither look up nor copy the path.
 bool fileFaultsInstalled();
+
+// Lays the faults and holds over the plug-in's file calls: natively through the file layer's
+// seam (bench/native_files.cpp), under Windows by patching its imports (patchFileImports).
+void layFaultsOverFileCalls();
 
 // Installs `hook` for the scope's lifetime; the hook installed before comes back after.
 struct ScopedFileFaults {

@@ -182,6 +182,9 @@ bool renameFile(const std::string& from, const std::string& to) {
 
 int brokenErrorWrites() { return brokenWrites.load(); }
 
+// Under Windows the faults reach the plug-in through its imports, patched as it is loaded.
+void layFaultsOverFileCalls() {}
+
 void patchFileImports(void* module, bool complain) {
   struct Patch {
     const char* dll;

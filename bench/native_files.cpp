@@ -1,24 +1,18 @@
-// The native build's file calls: POSIX calls with Windows' sharing rules laid over them, so
-// that a file another program holds behaves as under Windows, and a test hook that can fail
-// any call. Shared by the simulated host, the benchmarks' null game and the fuzz targets.
-#include <fcntl.h>
+// The bench's side of the native file layer's seam (plugin/platform/posix/file_seam.h): the
+// faults a scenario plants, and another program's handles with Windows' sharing rules, laid
+// over the plug-in's POSIX file calls; and what the scenarios ask of them (open files, whole
+// error lines, a rename by another program).
 #include <stdio.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "plugin/platform/platform_files.h"
 #include "bench/file_faults.h"
+#include "plugin/platform/posix/file_seam.h"
 
 namespace sim {
 
@@ -34,11 +28,9 @@ struct Hold {
   bool shareRead, shareWrite, shareDelete;
 };
 
-// Tests run the script context and other threads together; the tables are guarded.
-std::mutex tablesLock;
+std::mutex holdsLock;
 std::map<FileId, Hold> holds;
-std::map<int, std::string> openPaths;  // the plug-in's open descriptors and their paths
-std::map<int, FileId> openIds;
+std::atomic<int> brokenWrites{0};
 
 bool idOf(const char* path, FileId& id) {
   struct stat s;
@@ -47,69 +39,51 @@ bool idOf(const char* path, FileId& id) {
   return true;
 }
 
-std::string pathOf(FileHandle file) {
-  std::lock_guard<std::mutex> guard(tablesLock);
-  auto p = openPaths.find(static_cast<int>(file));
-  return p == openPaths.end() ? std::string() : p->second;
+bool held(const char* path) {
+  std::lock_guard<std::mutex> guard(holdsLock);
+  FileId id;
+  return !holds.empty() && idOf(path, id) && holds.count(id) != 0;
 }
 
-bool fails(FileCall call, const char* path) {
+bool fails(posix_files::Call call, const char* path) {
   return fileFaultsInstalled() && fileCallFails(call, path);
 }
-bool fails(FileCall call, FileHandle file) {
-  return fileFaultsInstalled() && fileCallFails(call, pathOf(file));
-}
 
-// The held file's share mode, when another program holds `path`.
-const Hold* holdOn(const char* path) {
-  if (holds.empty()) return nullptr;  // the usual case: no stat needed
-  FileId id;
-  if (!idOf(path, id)) return nullptr;
-  auto h = holds.find(id);
-  return h == holds.end() ? nullptr : &h->second;
-}
-
-bool anyHandleOn(const char* path) {
+// What another program's handle refuses the call: an open the right it does not share, a
+// delete unless it shares deleting, a replace always.
+bool heldAgainst(posix_files::Call call, const char* path) {
+  std::lock_guard<std::mutex> guard(holdsLock);
+  if (holds.empty()) return false;  // the usual case: no stat needed
   FileId id;
   if (!idOf(path, id)) return false;
-  if (holds.count(id) != 0) return true;
-  for (const auto& [fd, openId] : openIds)
-    if (openId == id) return true;
-  return false;
+  const auto h = holds.find(id);
+  if (h == holds.end()) return false;
+  switch (call) {
+    case posix_files::Call::openToRead: return !h->second.shareRead;
+    case posix_files::Call::remove: return !h->second.shareDelete;
+    case posix_files::Call::replace: return true;
+    default: return !h->second.shareWrite;
+  }
 }
 
-FileHandle openTracked(const char* path, int flags, FileCall call) {
-  if (fails(call, path)) return noFile;
-  {
-    std::lock_guard<std::mutex> guard(tablesLock);
-    if (const Hold* h = holdOn(path)) {
-      const bool denied = call == FileCall::openToRead ? !h->shareRead : !h->shareWrite;
-      if (denied) return noFile;
-    }
-  }
-  // Without waiting: an open of a FIFO for reading would wait for a writer.
-  const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return noFile;
-  struct stat s;
-  // Only a regular file: no folder, device or pipe, as the Windows build takes only a file
-  // on a disk.
-  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return noFile;
-  }
-  std::lock_guard<std::mutex> guard(tablesLock);
-  openPaths[fd] = path;
-  openIds[fd] = {s.st_dev, s.st_ino};
-  return fd;
+void errorWritten(const char* text, std::size_t size) {
+  noteFileActivity();
+  if (size == 0 || text[size - 1] != '\n' || std::memchr(text, '\n', size) != text + size - 1) ++brokenWrites;
 }
+
+const posix_files::Seam seam{fails, heldAgainst, errorWritten};
+// Set as the program starts, and again by every fault hook installed (which links this file
+// into any program that plants faults).
+const bool seamSet = (posix_files::setSeam(&seam), true);
 
 }  // namespace
+
+void layFaultsOverFileCalls() { posix_files::setSeam(&seam); }
 
 bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete) {
   FileId id;
   if (!idOf(path.c_str(), id)) return false;
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<std::mutex> guard(holdsLock);
   holds[id] = {shareRead, shareWrite, shareDelete};
   return true;
 }
@@ -117,42 +91,21 @@ bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool sha
 void releaseFile(const std::string& path) {
   FileId id;
   if (!idOf(path.c_str(), id)) return;
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<std::mutex> guard(holdsLock);
   holds.erase(id);
 }
 
 void releaseAllFiles() {
-  std::lock_guard<std::mutex> guard(tablesLock);
+  std::lock_guard<std::mutex> guard(holdsLock);
   holds.clear();
 }
 
-int openFileCount() {
-  std::lock_guard<std::mutex> guard(tablesLock);
-  return static_cast<int>(openPaths.size());
-}
+int openFileCount() { return posix_files::openCount(); }
 
 bool renameFile(const std::string& from, const std::string& to) {
-  {
-    std::lock_guard<std::mutex> guard(tablesLock);
-    if (anyHandleOn(from.c_str()) || anyHandleOn(to.c_str())) return false;
-  }
+  for (const std::string& path : {from, to})
+    if (held(path.c_str()) || posix_files::openOn(path.c_str())) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-namespace {
-std::atomic<int> brokenWrites{0};
-}
-
-// The folder holding `path`, flushed so that a rename in it survives a power loss.
-void flushFolderOf(const char* path) {
-  std::string folder(path);
-  const std::size_t slash = folder.find_last_of('/');
-  folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 int brokenErrorWrites() { return brokenWrites.load(); }
@@ -160,187 +113,3 @@ int brokenErrorWrites() { return brokenWrites.load(); }
 void patchFileImports(void*, bool) {}
 
 }  // namespace sim
-
-using sim::FileCall;
-
-FileHandle openFileToRead(const char* path) {
-  return sim::openTracked(path, O_RDONLY, FileCall::openToRead);
-}
-
-FileHandle openFileToUpdate(const char* path) {
-  return sim::openTracked(path, O_WRONLY, FileCall::openToUpdate);
-}
-
-FileHandle openFileToRemove(const char* path) {
-  return sim::openTracked(path, O_RDONLY, FileCall::openToRead);
-}
-
-namespace sim {
-namespace {
-// Whether `path` itself, its last step not followed, names the file `file` is open on; the
-// name's own status in `named`.
-bool namesOpenFile(const char* path, FileHandle file, struct stat& named) {
-  struct stat open;
-  return ::lstat(path, &named) == 0 && ::fstat(static_cast<int>(file), &open) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-}  // namespace
-}  // namespace sim
-
-bool isFileAtOwnName(FileHandle file, const char* path) {
-  struct stat named;
-  return sim::namesOpenFile(path, file, named) && S_ISREG(named.st_mode) && named.st_nlink == 1;
-}
-
-bool deleteOpenFile(FileHandle file) {
-  const std::string path = sim::pathOf(file);
-  bool deleted = !sim::fails(FileCall::remove, file);
-  if (deleted) {
-    std::lock_guard<std::mutex> guard(sim::tablesLock);
-    if (const sim::Hold* h = sim::holdOn(path.c_str()); h != nullptr && !h->shareDelete)
-      deleted = false;
-  }
-  // The file the handle is on, under the name it was reached by: a link that was followed
-  // on the way is not removed, its target is (as under Wine, which deletes what the open
-  // resolved to). The caller looks first (isFileAtOwnName).
-  std::string resolved;
-  struct stat named;
-  deleted = deleted && resolvedPathOf(file, resolved) &&
-            sim::namesOpenFile(resolved.c_str(), file, named) && ::unlink(resolved.c_str()) == 0;
-  closeFile(file);
-  return deleted;
-}
-
-FileHandle createNewFile(const char* path) {
-  return sim::openTracked(path, O_WRONLY | O_CREAT | O_EXCL, FileCall::createNew);
-}
-
-std::int64_t fileSizeOf(FileHandle file) {
-  struct stat s;
-  return ::fstat(static_cast<int>(file), &s) == 0 ? s.st_size : -1;
-}
-
-bool renamesInOneStep(FileHandle file) {
-  if (sim::fails(FileCall::volume, file)) return false;
-  constexpr long exfatMagic = 0x2011BAB0;
-  struct statfs s;
-  if (::fstatfs(static_cast<int>(file), &s) != 0) return true;
-  return s.f_type != MSDOS_SUPER_MAGIC && s.f_type != exfatMagic;
-}
-
-bool giveIdentityOf(const char* model, FileHandle file) {
-  struct stat old, made;
-  if (::stat(model, &old) != 0 || ::fstat(static_cast<int>(file), &made) != 0) return false;
-  // Only root may give a file away: another user's file stays theirs by being written in
-  // place. A group the user is in may be given (a folder shared by a group).
-  if (old.st_uid != made.st_uid) return false;
-  if (old.st_gid != made.st_gid && ::fchown(static_cast<int>(file), -1, old.st_gid) != 0)
-    return false;
-  if ((old.st_mode & 07777) != (made.st_mode & 07777) &&
-      ::fchmod(static_cast<int>(file), old.st_mode & 07777) != 0)
-    return false;
-  return true;
-}
-
-std::int64_t readFileBlock(FileHandle file, char* buffer, std::size_t size) {
-  if (sim::fails(FileCall::read, file)) return -1;
-  return ::read(static_cast<int>(file), buffer, size);
-}
-
-std::int64_t writeFileAt(FileHandle file, std::uint64_t offset, const char* bytes,
-                         std::size_t size) {
-  // A failing write stands for a full disk: part of the bytes arrive.
-  if (sim::fails(FileCall::write, file)) size /= 2;
-  return ::pwrite(static_cast<int>(file), bytes, size, static_cast<off_t>(offset));
-}
-
-bool setFileSize(FileHandle file, std::uint64_t size) {
-  if (sim::fails(FileCall::setSize, file)) return false;
-  return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
-}
-
-bool flushFile(FileHandle file) {
-  if (sim::fails(FileCall::flush, file)) return false;
-  return ::fsync(static_cast<int>(file)) == 0;
-}
-
-std::uint32_t fileLinkCount(FileHandle file) {
-  struct stat s;
-  if (::fstat(static_cast<int>(file), &s) != 0) return 1;
-  return static_cast<std::uint32_t>(s.st_nlink);
-}
-
-bool closeFile(FileHandle file) {
-  const bool failed = sim::fails(FileCall::close, file);
-  {
-    std::lock_guard<std::mutex> guard(sim::tablesLock);
-    sim::openPaths.erase(static_cast<int>(file));
-    sim::openIds.erase(static_cast<int>(file));
-  }
-  return ::close(static_cast<int>(file)) == 0 && !failed;
-}
-
-bool resolvedPathOf(FileHandle file, std::string& path) {
-  // The kernel's own name of the open descriptor: every link on the way followed.
-  char resolved[PATH_MAX];
-  const std::string link = "/proc/self/fd/" + std::to_string(file);
-  const ssize_t length = ::readlink(link.c_str(), resolved, sizeof resolved);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof resolved) return false;
-  path.assign(resolved, static_cast<std::size_t>(length));
-  return true;
-}
-
-bool replaceExistingFile(const char* replacement, const char* target) {
-  if (sim::fails(FileCall::replace, target)) return false;
-  {
-    std::lock_guard<std::mutex> guard(sim::tablesLock);
-    if (sim::anyHandleOn(target)) return false;
-  }
-  // A link is never renamed over: that would cut it. The writer names the file it points to.
-  struct stat targetStat;
-  if (::lstat(target, &targetStat) != 0 || !S_ISREG(targetStat.st_mode)) return false;
-  // An exchange, unlike a rename, fails when the target has gone, so the file is never
-  // created anew; the old content then lies at `replacement` and is deleted.
-  if (::renameat2(AT_FDCWD, replacement, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
-  ::unlink(replacement);
-  sim::flushFolderOf(target);
-  return true;
-}
-
-bool moveToFreeName(const char* from, const char* to) {
-  if (sim::fails(FileCall::replace, to)) return false;
-  // As under Wine, a link at `from` is followed: what it leads to is moved.
-  char resolved[PATH_MAX];
-  if (::realpath(from, resolved) == nullptr) return false;
-  if (::renameat2(AT_FDCWD, resolved, AT_FDCWD, to, RENAME_NOREPLACE) != 0) return false;
-  sim::flushFolderOf(to);
-  return true;
-}
-
-bool deleteFile(const char* path) {
-  if (sim::fails(FileCall::remove, path)) return false;
-  {
-    std::lock_guard<std::mutex> guard(sim::tablesLock);
-    if (const sim::Hold* h = sim::holdOn(path); h != nullptr && !h->shareDelete) return false;
-  }
-  // As under Wine, a link at `path` is followed: the file it leads to is deleted, so that a
-  // writer that deletes by name what it did not make shows here as it does there.
-  char resolved[PATH_MAX];
-  struct stat s;
-  if (::realpath(path, resolved) == nullptr || ::lstat(resolved, &s) != 0 || S_ISDIR(s.st_mode))
-    return false;
-  return ::unlink(resolved) == 0;
-}
-
-bool fileExists(const char* path) {
-  struct stat s;
-  return ::stat(path, &s) == 0 && !S_ISDIR(s.st_mode);
-}
-
-void writeErrorText(const char* text, std::size_t size) {
-  sim::noteFileActivity();
-  if (size == 0 || text[size - 1] != '\n' || std::memchr(text, '\n', size) != text + size - 1)
-    ++sim::brokenWrites;
-  // One write(2), so another writer's bytes can come before or after the line, never inside.
-  [[maybe_unused]] ssize_t written = ::write(2, text, size);
-}

@@ -10,6 +10,7 @@ add_library(quorvantellisade_sim STATIC
   bench/coroutine_thread.cpp
   bench/native_clock.cpp
   bench/native_files.cpp
+  plugin/platform/posix/platform_files.cpp
   bench/profile_reader.cpp
   bench/profile_rules.cpp
   bench/plugin_loader.cpp

@@ -1,7 +1,8 @@
 // The file system and the error stream, as the plug-in's state file uses them. This is the
 // whole contract; two files implement it and the build picks one:
 // plugin/platform/win32/platform_files.cpp (Win32 calls, shipped in the .asi) and
-// bench/native_files.cpp (POSIX calls, with the fault injection that tests use). Every function is
+// plugin/platform/posix/platform_files.cpp (POSIX calls, with a seam through which the bench
+// lays Windows' sharing rules and its faults over them). Every function is
 // one platform call, or the fewest that give the meaning below, so a test can fail any one of them.
 #pragma once
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The layers of the source tree, top to bottom, and the rule that holds them: a file includes
 # only its own layer or those below it. The plug-in's layers come first (its entry on top),
-# then the interface every plug-in shares; the tools beside the plug-in (the checker, the
-# bench, the benchmark) may use the plug-in's lower layers, and a sample plug-in only the
-# interface, as a mod author's would.
+# then the interface every plug-in shares; the checker and the benchmark beside the plug-in
+# may use the plug-in's lower layers, the bench only the interface and the native file
+# layer's seam, and a sample plug-in only the interface, as a mod author's would.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
 check_usage "usage: $0   check that no include runs from a lower layer of the source tree to a higher one" 0 0 "" "$@"
@@ -24,7 +24,7 @@ layer_of() {
 allowed_for() {
   case "$1" in
     sample/*) echo 'interface/*' ;;
-    bench/*)  echo 'interface/*|bench/*|plugin/platform/*' ;;
+    bench/*)  echo 'interface/*|bench/*|plugin/platform/posix/file_seam.h|plugin/platform/file_calls.h' ;;
     checker/*) echo 'interface/*|checker/*|plugin/platform/*|plugin/state/*|plugin/input/*|plugin/install_names.h' ;;
     *) echo '*' ;;
   esac
