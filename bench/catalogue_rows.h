@@ -3,7 +3,7 @@
 //   quorvantellisade-sim --natives rdr3-natives.json --catalogue-rows ENTITY::GET_ENTITY_COORDS
 //     ENTITY::GET_ENTITY_HEADING ENTITY::GET_ENTITY_HEALTH MISC::SET_TIME_SCALE
 //     PLAYER::GET_PLAYER_NAME PLAYER::PLAYER_ID PLAYER::PLAYER_PED_ID MISC::GET_GAME_TIMER
-//     WEAPON::GET_CURRENT_PED_WEAPON MISC::GET_FRAME_COUNT MISC::GET_FRAME_TIME
+//     WEAPON::GET_CURRENT_PED_WEAPON MISC::GET_FRAME_COUNT MISC::GET_FRAME_TIME MISC::GET_SYSTEM_TIME
 // Only the functions the project's tests and sample plug-in call are here; a database file
 // given with --natives adds the rest. Rows of the simulated game's own functions give them
 // their database names as aliases.
@@ -25,6 +25,7 @@ inline constexpr CatalogueRow compiledRows[] = {
     {0x3A87E44BB9A01D54, "WEAPON::GET_CURRENT_PED_WEAPON", "ioiii", 'i'},
     {0x77DFA958FCF100C1, "MISC::GET_FRAME_COUNT", "", 'i'},
     {0x5E72022914CE3C38, "MISC::GET_FRAME_TIME", "", 'f'},
+    {0xBE7F225417E35A7C, "MISC::GET_SYSTEM_TIME", "", 'i'},
 };
 
 }  // namespace sim

@@ -24,6 +24,9 @@ std::uint64_t answerFrameTime(Game& g, GameCall&) {
   return std::bit_cast<std::uint32_t>(static_cast<float>(g.tickStepMs) / 1000.0f);
 }
 
+// The system's milliseconds: the host's clock, which GetTickCount answers too.
+std::uint64_t answerSystemTime(Game& g, GameCall&) { return g.tickMs.load(); }
+
 struct GameFact {
   std::uint64_t hash;
   Answer answer;
@@ -32,6 +35,7 @@ constexpr GameFact gameFacts[] = {
     {0x4F67E8ECA7D3F667, answerGameClock},   // MISC::GET_GAME_TIMER
     {0x77DFA958FCF100C1, answerFrameCount},  // MISC::GET_FRAME_COUNT
     {0x5E72022914CE3C38, answerFrameTime},   // MISC::GET_FRAME_TIME
+    {0xBE7F225417E35A7C, answerSystemTime},  // MISC::GET_SYSTEM_TIME
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ inline constexpr std::uint32_t unfilledOutput = 0xDEADBEEF;
 std::uint64_t answerGameClock(Game& g, GameCall& call);
 
 // The bench's own answer for a function no world models, or null: the game timer, the frame
-// count and the frame's time.
+// count, the frame's time and the system's milliseconds.
 Answer gameFactAnswer(std::uint64_t hash);
 
 // Before a call is answered: every output integer it passes holds `unfilledOutput`.

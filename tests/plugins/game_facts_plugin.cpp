@@ -1,5 +1,5 @@
-// GameFacts: a plug-in of no world that asks the game for the frame count and the frame's
-// time each frame, and reads each kind of result and output gameCall takes: a float and a
+// GameFacts: a plug-in of no world that asks the game for the frame count, the frame's time
+// and the system's milliseconds each frame, and reads each kind of result and output gameCall takes: a float and a
 // vector written through pointers, a flag and a 64-bit result. Each value read is passed on
 // to an unknown function (0x7E5700..), whose arguments the trace shows as plain slots.
 #include <bit>
@@ -14,6 +14,7 @@ void body() {
   for (;;) {
     gameCall<std::int32_t>(0x77DFA958FCF100C1);  // MISC::GET_FRAME_COUNT
     gameCall<float>(0x5E72022914CE3C38);         // MISC::GET_FRAME_TIME
+    gameCall<std::int32_t>(0xBE7F225417E35A7C);  // MISC::GET_SYSTEM_TIME
     float real = 0;
     gameCall<void>(0x7E570001, &real);
     gameCall<void>(0x7E570002, std::bit_cast<std::uint32_t>(real));

@@ -99,7 +99,7 @@ CASES
 # low half is 0 and high half all ones (dirty-results), and a 64-bit result whole.
 printf 'answer 0x7E570001 out 0 float 1.5\nanswer 0x7E570003 out 0 vector 1 2 3\ndirty-results on\nload\nframes 2\n' > "$work/facts.scn"
 "$runner" --plugin "$(dirname "$runner")/GameFacts.so" "$work/facts.scn" > "$work/facts.txt" 2>&1 || true
-for line in '  MISC::GET_FRAME_COUNT() -> 2' '  MISC::GET_FRAME_TIME() -> 0.016' '  unknown0x000000007E570002(0x3FC00000)' \
+for line in '  MISC::GET_FRAME_COUNT() -> 2' '  MISC::GET_FRAME_TIME() -> 0.016' '  MISC::GET_SYSTEM_TIME() -> 100032' '  unknown0x000000007E570002(0x3FC00000)' \
   '  unknown0x000000007E570004(0x3F800000, 0x40000000, 0x40400000)' '  unknown0x000000007E570007(0x0, 0xFFFFFFFF, 0x0)'; do
   cases=$((cases + 1))
   grep -qxF -- "$line" "$work/facts.txt" || { echo "no line \"$line\" in:"; tail -12 "$work/facts.txt"; failures=$((failures + 1)); }
