@@ -35,9 +35,11 @@ int main(int argc, char** argv) {
 
   // The game's timer and sound, as a game's: the imports that bring in winmm.dll and
   // dsound.dll, which Windows too takes from the program's folder first, where a loader may
-  // sit under either name.
+  // sit under either name. The sound function is only looked up, never called, so that no
+  // sound device is ever opened.
   (void)timeGetTime();
-  DirectSoundEnumerateW([](LPGUID, LPCWSTR, LPCWSTR, LPVOID) -> BOOL { return FALSE; }, nullptr);
+  static volatile auto soundCreate = &DirectSoundCreate8;
+  (void)soundCreate;
 
   // The game's own DirectInput: the import that brings in dinput8.dll.
   IDirectInput8W* input = nullptr;
