@@ -124,7 +124,7 @@ cell() {  # name make want said unsaid
   if [ ${#problems[@]} -eq 0 ]; then echo "pass  $name: $got"; else
     echo "FAIL  $name: ${problems[*]}"
     echo "      the checker said: ${verdicts:-nothing}" | head -c 2000; echo
-    echo "      the game's last lines:"; tail -n 6 "$game.trace" | tr -d '\r' | sed 's/^/        /
+    echo "      the game's last lines:"; tail -n 6 "$game.trace" | tr -d '\r' | sed 's/^/        /'
   fi
 }
 
