@@ -195,5 +195,23 @@ CODE
 run_workflow "$ci" "a CMake plug-in of two sources" <<'ENV'
 export PLUGIN_NAME=Clock PLUGIN_CMAKE=. PLUGIN_SOURCES= SCENARIOS=tests/scenarios GOLDEN=tests/golden
 ENV
+# A repository that builds with a command of its own (a script of its own that leaves both
+# builds in its folder), the guide's plug-in under another name.
+ci=$work/ci-command
+mkdir -p "$ci/code"
+cp -r "$g/tests" "$ci/"
+cp "$g/src/plugin.cpp" "$ci/code/clock.cpp"
+cat > "$ci/build.sh" <<'CODE'
+#!/bin/sh
+set -e
+g++ -std=c++20 -O2 -shared -fPIC -fno-gnu-unique -I "$BENCH/include" \
+  -Wl,--version-script="$BENCH/share/quorvantellisade-bench/native_exports.map" -o Journal.so code/clock.cpp
+x86_64-w64-mingw32-g++ -std=c++20 -O2 -shared -I "$BENCH/include" -o Journal.asi code/clock.cpp \
+  "$BENCH/lib/libScriptHookRDR2.a" -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s
+CODE
+chmod +x "$ci/build.sh"
+run_workflow "$ci" "a plug-in built by a command of its own" <<'ENV'
+export PLUGIN_NAME=Journal BUILD_COMMAND=./build.sh PLUGIN_SOURCES= SCENARIOS=tests/scenarios GOLDEN=tests/golden
+ENV
 echo "bench package: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
