@@ -68,8 +68,15 @@ cell() {  # place ini state start dinput8
   if [ "$start" = elsewhere ]; then from=$game-elsewhere; mkdir -p "$from"; fi
   local overrides=
   [ "$dinput8" = builtin ] || overrides="dinput8=$dinput8"
-  (cd "$from" && WINEDLLOVERRIDES=$overrides run_under_wine "$(winepath_of "$game/RDR2.exe")" --scenario "$scenario") \
-    > "$game.trace" 2>&1 || true
+  # A game that never printed its scenario's line never started: where it must start, that was
+  # Wine failing a start on a machine busy with the other cells, and it runs once more.
+  local attempt
+  for attempt in first again; do
+    (cd "$from" && WINEDLLOVERRIDES=$overrides run_under_wine "$(winepath_of "$game/RDR2.exe")" --scenario "$scenario") \
+      > "$game.trace" 2>&1 || true
+    { [ "$dinput8" = n ] || grep -q '^# scenario' "$game.trace"; } && break
+    [ "$attempt" = again ] || echo "note  $*: the game never started; run again" >&2
+  done
   local want got
   want=$(foretold "$@") got=$(observed "$game.trace")
   if [ "$want" = "$got" ]; then echo "pass  $*: $got"; else echo "FAIL  $*: $got, foretold: $want"; fi

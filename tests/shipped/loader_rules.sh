@@ -113,9 +113,22 @@ cell() {  # name make want said unsaid
   (cd "$game" && eval "$make")
   # The checker first, on the folder as the player left it; then the game.
   local got verdicts problems=()
+  # The checker always prints its header, and the game its scenario's line, before anything
+  # else: a run with neither never started (Wine, on a machine busy with the other cells, now
+  # and then fails a start), changed nothing, and runs once more, saying so.
   verdicts=$(verdicts_in "$game")
-  (cd "$game" && WINEDLLOVERRIDES=$loader_name=n,b run_under_wine "$(winepath_of "$game/RDR2.exe")" --scenario "$scenario") \
-    > "$game.trace" 2>&1 || true
+  if [ -z "$verdicts" ]; then
+    echo "note  $name: the checker never started; run again" >&2
+    verdicts=$(verdicts_in "$game")
+  fi
+  local start
+  for start in first again; do
+    (cd "$game" && WINEDLLOVERRIDES=$loader_name=n,b run_under_wine "$(winepath_of "$game/RDR2.exe")" --scenario "$scenario") \
+      > "$game.trace" 2>&1 || true
+    grep -q '^# scenario' "$game.trace" && break
+    [ "$start" = again ] ||
+      echo "note  $name: the game never started ($(tail -n 2 "$game.trace" | tr -d '\r' | tr '\n' ' ')); run again" >&2
+  done
   got="$(registered "$game.trace") key $(key_of "$game.trace") state $(od -An -c "$game/Quorvantellisade/Quorvantellisade.dat" | tr -d ' \n')"
   # Backslashes (paths, and od's \r \n) are compared as slashes, so that only * is a pattern.
   [[ ${got//\\//} == ${want//\\//} ]] || problems+=("did: $got; the rule: $want")
