@@ -3,7 +3,6 @@
 // over the plug-in's POSIX file calls; and what the scenarios ask of them (open files, whole
 // error lines, a rename by another program).
 #include <stdio.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
@@ -18,11 +17,7 @@ namespace sim {
 
 namespace {
 
-struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
-  auto operator<=>(const FileId&) const = default;
-};
+using posix_files::FileId;
 
 struct Hold {
   bool shareRead, shareWrite, shareDelete;
@@ -32,17 +27,10 @@ std::mutex holdsLock;
 std::map<FileId, Hold> holds;
 std::atomic<int> brokenWrites{0};
 
-bool idOf(const char* path, FileId& id) {
-  struct stat s;
-  if (::stat(path, &s) != 0) return false;
-  id = {s.st_dev, s.st_ino};
-  return true;
-}
-
 bool held(const char* path) {
   std::lock_guard<std::mutex> guard(holdsLock);
   FileId id;
-  return !holds.empty() && idOf(path, id) && holds.count(id) != 0;
+  return !holds.empty() && posix_files::fileIdOf(path, id) && holds.count(id) != 0;
 }
 
 bool fails(posix_files::Call call, const char* path) {
@@ -55,7 +43,7 @@ bool heldAgainst(posix_files::Call call, const char* path) {
   std::lock_guard<std::mutex> guard(holdsLock);
   if (holds.empty()) return false;  // the usual case: no stat needed
   FileId id;
-  if (!idOf(path, id)) return false;
+  if (!posix_files::fileIdOf(path, id)) return false;
   const auto h = holds.find(id);
   if (h == holds.end()) return false;
   switch (call) {
@@ -82,7 +70,7 @@ void layFaultsOverFileCalls() { posix_files::setSeam(&seam); }
 
 bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool shareDelete) {
   FileId id;
-  if (!idOf(path.c_str(), id)) return false;
+  if (!posix_files::fileIdOf(path.c_str(), id)) return false;
   std::lock_guard<std::mutex> guard(holdsLock);
   holds[id] = {shareRead, shareWrite, shareDelete};
   return true;
@@ -90,7 +78,7 @@ bool holdFile(const std::string& path, bool shareRead, bool shareWrite, bool sha
 
 void releaseFile(const std::string& path) {
   FileId id;
-  if (!idOf(path.c_str(), id)) return;
+  if (!posix_files::fileIdOf(path.c_str(), id)) return;
   std::lock_guard<std::mutex> guard(holdsLock);
   holds.erase(id);
 }

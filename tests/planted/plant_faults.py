@@ -210,6 +210,12 @@ faults = [
   "  sim::poisonOutputs(g.building);\n", ""),
  ("a flag read from the whole result slot", "interface/game_call.h",
   "    return static_cast<std::uint32_t>(*slot) != 0;", "    return *slot != 0;"),
+ ("the native file seam never laid: no fault or hold reaches the plug-in's file calls", "bench/native_files.cpp",
+  "const bool seamSet = (posix_files::setSeam(&seam), true);\n\n}  // namespace\n\nvoid layFaultsOverFileCalls() { posix_files::setSeam(&seam); }",
+  "const bool seamSet = false;\n\n}  // namespace\n\nvoid layFaultsOverFileCalls() {}"),
+ ("MISC::GET_SYSTEM_TIME answered a frame behind the millisecond clock", "bench/game_facts.cpp",
+  "std::uint64_t answerSystemTime(Game& g, GameCall&) { return g.tickMs.load(); }",
+  "std::uint64_t answerSystemTime(Game& g, GameCall&) { return g.tickMs.load() - g.tickStepMs; }"),
 ]
 # --patterns: only that every fault's pattern is found in its file, for CTest, so that a
 # change of the source cannot leave a planted fault silently untried.

@@ -16,12 +16,13 @@ source "$(dirname "$0")/../../scripts/progress.sh"
 trap 'unwatch_log; rm -rf "$work"' EXIT
 status=0
 # `advance`: the clock to the next look, 2 s on, once the watcher has looked at it; a file of
-# its own, so that the hidden step's command can move the clock too.
+# its own, so that the hidden step's command can move the clock too. It waits up to a minute for
+# the look, so that a busy machine only slows it.
 cat > "$work/advance.sh" <<ADVANCE
 advance() {
   local to=\$((\$(cat "$work/clock") + 2))
   echo "\$to" > "$work/clock"
-  for _ in \$(seq 1000); do [ "\$(cat "$work/clock.seen" 2>/dev/null)" = "\$to" ] && return; sleep 0.01; done
+  for _ in \$(seq 6000); do [ "\$(cat "$work/clock.seen" 2>/dev/null)" = "\$to" ] && return; sleep 0.01; done
   echo "the watcher never looked at \$to s" >&2; return 1
 }
 ADVANCE

@@ -6,6 +6,9 @@
 // Win32's own (plugin/platform/win32/).
 #pragma once
 
+#include <sys/types.h>
+
+#include <compare>
 #include <cstddef>
 
 #include "plugin/platform/file_calls.h"
@@ -30,6 +33,16 @@ struct Seam {
 
 // The seam from now on (null: none).
 void setSeam(const Seam* seam);
+
+// A file by what it is, not by its name: its device and inode, so that two names (a link) of
+// one file are one file.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+// The file `path` names, its links followed; false when there is none.
+bool fileIdOf(const char* path, FileId& id);
 
 // The plug-in's files open now: how many, and whether one of them is the file `path` names.
 int openCount();

@@ -24,12 +24,6 @@ namespace posix_files {
 
 namespace {
 
-struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
-  auto operator<=>(const FileId&) const = default;
-};
-
 std::atomic<const Seam*> seam{nullptr};
 
 // The plug-in's open descriptors, their paths and files; the script context and the bench's
@@ -37,13 +31,6 @@ std::atomic<const Seam*> seam{nullptr};
 std::mutex tablesLock;
 std::map<int, std::string> openPaths;
 std::map<int, FileId> openIds;
-
-bool idOf(const char* path, FileId& id) {
-  struct stat s;
-  if (::stat(path, &s) != 0) return false;
-  id = {s.st_dev, s.st_ino};
-  return true;
-}
 
 std::string pathOf(FileHandle file) {
   std::lock_guard<std::mutex> guard(tablesLock);
@@ -105,6 +92,13 @@ bool namesOpenFile(const char* path, FileHandle file, struct stat& named) {
 
 }  // namespace
 
+bool fileIdOf(const char* path, FileId& id) {
+  struct stat s;
+  if (::stat(path, &s) != 0) return false;
+  id = {s.st_dev, s.st_ino};
+  return true;
+}
+
 void setSeam(const Seam* given) { seam.store(given, std::memory_order_release); }
 
 int openCount() {
@@ -114,7 +108,7 @@ int openCount() {
 
 bool openOn(const char* path) {
   FileId id;
-  if (!idOf(path, id)) return false;
+  if (!fileIdOf(path, id)) return false;
   std::lock_guard<std::mutex> guard(tablesLock);
   for (const auto& [fd, openId] : openIds)
     if (openId == id) return true;
