@@ -35,7 +35,9 @@ void writeThrough(const AnswerPart& part, GameCall& call) {
   if (pointer == 0) return;
   // An array output (a count and handles, say) takes values at offsets past its start.
   void* at = reinterpret_cast<void*>(pointer + part.offset);
-  if (part.kind == AnswerPart::Kind::vector) {
+  if (part.kind == AnswerPart::Kind::bytes) {
+    std::memcpy(at, part.bytes.data(), part.bytes.size());
+  } else if (part.kind == AnswerPart::Kind::vector || part.kind == AnswerPart::Kind::slots) {
     std::memcpy(at, part.slots, sizeof part.slots);
   } else {
     const auto low = static_cast<std::uint32_t>(part.slots[0]);

@@ -15,10 +15,11 @@ struct GameCall;
 
 // One value: a result, or what is written through a pointer argument.
 struct AnswerPart {
-  enum class Kind { integer, real, hash, text, vector } kind = Kind::integer;
+  enum class Kind { integer, real, hash, text, vector, slots, bytes } kind = Kind::integer;
   int argument = -1;             // -1: the result; else the slot of the pointer written through
   std::uint32_t offset = 0;      // where it is written, in bytes past what that pointer points to
   std::uint64_t slots[3] = {};   // the value's 8-byte slots (a vector takes three)
+  std::vector<unsigned char> bytes;  // `bytes`: exactly these, written through the pointer
   const char* text = nullptr;    // text's characters, kept by the game
   std::string shown;             // how the trace shows the value
 };

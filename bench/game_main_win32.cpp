@@ -8,6 +8,7 @@
 #include <dinput.h>
 #include <dsound.h>
 #include <mmsystem.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -56,6 +57,13 @@ int main(int argc, char** argv) {
   }
   using GameMain = int (*)(int, char**);
   auto gameMain = reinterpret_cast<GameMain>(reinterpret_cast<void*>(GetProcAddress(hook, "benchGameMain")));
+  // A script hook in the stand-in's place (the recorder) loaded the stand-in under another
+  // name: the game is played by whichever loaded module is the stand-in host.
+  HMODULE loaded[1024];
+  DWORD bytes = 0;
+  if (gameMain == nullptr && EnumProcessModules(GetCurrentProcess(), loaded, sizeof loaded, &bytes))
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 1024 && gameMain == nullptr; ++i)
+      gameMain = reinterpret_cast<GameMain>(reinterpret_cast<void*>(GetProcAddress(loaded[i], "benchGameMain")));
   if (gameMain == nullptr) {
     std::fprintf(stderr, "%s: this ScriptHookRDR2.dll is not the stand-in host\n", argv[0]);
     return 2;

@@ -484,6 +484,11 @@ struct ScenarioPlayer {
     if (followed && (w[1] == followed || w[2] == followed)) lastState = readFile(followed);
   }
 
+  // From here, the first failed expectation ends the scenario: a replay reports the first
+  // call that differs, not all that follow from it.
+  bool stopOnFailure = false;
+  void stepStopOnFailure(const std::vector<std::string>&, const std::vector<bool>&) { stopOnFailure = true; }
+
   void stepAnswer(const std::vector<std::string>& w, const std::vector<bool>& quoted) {
     Game& g = **game;
     readAnswerStep(w, quoted, g.scripted, mistake);
@@ -536,6 +541,12 @@ struct ScenarioPlayer {
   // meets 42); anything else (a quoted text, null, &ptr, &out=...) as the trace shows it.
   static bool argumentIs(const GameCall& call, std::size_t i, const std::string& wanted) {
     if (wanted == "*") return true;
+    // =0x...: the slot's whole 64 bits, as a recording holds them.
+    if (wanted.starts_with("=0x")) {
+      char* end = nullptr;
+      const std::uint64_t raw = std::strtoull(wanted.c_str() + 3, &end, 16);
+      return wanted.size() > 3 && *end == '\0' && raw == call.slots[i];
+    }
     const std::string_view kinds = call.function->slots;
     const char kind = i < fixedSlots(kinds) ? kinds[i] : 'x';
     const std::uint64_t slot = call.slots[i];
@@ -599,6 +610,50 @@ struct ScenarioPlayer {
     if (count != n)
       fail(currentLine, "expected " + std::to_string(n) + " call(s) of " + name + " since the last step, found " +
                             std::to_string(count));
+  }
+
+  // `expect nth N NAME(ARGS)`: the N-th call since the last step that was no expectation is
+  // this one; `expect call-count N`: that step made exactly N calls. A replay's expectations,
+  // so that the first call that differs is the one reported.
+  void expectNth(const std::vector<std::string>& w) {
+    Game& g = **game;
+    const std::vector<GameCall> made = callsSince(std::min(stepCallMark, g.calls.size()));
+    const long long n = numberAt(w, 2, 1, 1000000000);
+    if (!mistake.empty()) return;
+    std::size_t at = currentText.find(w[2], currentText.find("nth") + 3) + w[2].size();
+    std::string wanted = currentText.substr(std::min(at, currentText.size()));
+    wanted.erase(0, wanted.find_first_not_of(" \t"));
+    while (!wanted.empty() && (wanted.back() == ' ' || wanted.back() == '\t')) wanted.pop_back();
+    std::string name;
+    std::vector<std::string> args;
+    if (w.size() < 4 || !splitCall(wanted, name, args)) {
+      mistake = "expect nth takes N NAME(ARGUMENT, ...)";
+      return;
+    }
+    std::uint64_t hash = 0;
+    if (!functionHashOf(name, hash, mistake)) return;
+    const std::string where = "call " + w[2] + " of the step, in frame " + std::to_string(g.frame) + ": expected ";
+    if (static_cast<std::size_t>(n) > made.size()) {
+      fail(currentLine, where + wanted + ", found no such call (the step made " + std::to_string(made.size()) + ")");
+      return;
+    }
+    const GameCall& call = made[static_cast<std::size_t>(n - 1)];
+    bool same = call.hash == hash && call.slots.size() == args.size();
+    for (std::size_t a = 0; a < args.size() && same; ++a) same = argumentIs(call, a, args[a]);
+    if (!same) fail(currentLine, where + wanted + ", found " + describe(call));
+  }
+
+  void expectCallCount(const std::vector<std::string>& w) {
+    Game& g = **game;
+    const long long n = numberAt(w, 2, 0, 1000000000);
+    if (!mistake.empty()) return;
+    const std::size_t made = g.calls.size() - std::min(stepCallMark, g.calls.size());
+    if (made != static_cast<std::size_t>(n)) {
+      const std::vector<GameCall> calls = callsSince(std::min(stepCallMark, g.calls.size()));
+      fail(currentLine, "expected " + w[2] + " calls in the step, in frame " + std::to_string(g.frame) + ", found " +
+                            std::to_string(made) +
+                            (made > static_cast<std::size_t>(n) ? ", the first more " + describe(calls[static_cast<std::size_t>(n)]) : ""));
+    }
   }
 
   // The generic expectations, one function each; the table of their names and words is after
@@ -728,6 +783,7 @@ const StepForm stepForms[] = {
     {"release", 1, 1, "release KEY (a virtual-key code, F10 is 121)", true, false, &ScenarioPlayer::stepRelease},
     {"press", 1, 1, "press KEY (a virtual-key code)", true, false, &ScenarioPlayer::stepRelease},
     {"echo", 0, 1000, "echo TEXT", false, false, &ScenarioPlayer::stepEcho},
+    {"stop-on-failure", 0, 0, "stop-on-failure", false, false, &ScenarioPlayer::stepStopOnFailure},
     {"hold", 2, 2, "hold PATH none|read|read-write|read-write-delete", false, false, &ScenarioPlayer::stepHold},
     {"unhold", 1, 1, "unhold PATH", false, false, &ScenarioPlayer::stepUnhold},
     {"fault", 1, 2, "fault CALL [N]", false, false, &ScenarioPlayer::stepFault},
@@ -748,6 +804,8 @@ std::span<const StepForm> genericSteps() { return stepForms; }
 // its own), the form a mistake shows, and the check.
 const ExpectForm expectForms[] = {
     {"call", -1, "expect call NAME(ARGUMENT, ...)", &ScenarioPlayer::expectCalls},
+    {"nth", -1, "expect nth N NAME(ARGUMENT, ...)", &ScenarioPlayer::expectNth},
+    {"call-count", 1, "expect call-count N", &ScenarioPlayer::expectCallCount},
     {"calls", -1, "expect calls N NAME", &ScenarioPlayer::expectCalls},
     {"no", -1, "expect no call NAME", &ScenarioPlayer::expectCalls},
     {"file", 2, "expect file PATH \"BYTES\"", &ScenarioPlayer::expectFile},
@@ -952,6 +1010,10 @@ int playScenario(const std::string& scenarioPath, const ScenarioOptions& options
     for (const std::string& note : player.notes) player.say(note);
     player.notes.clear();
     std::fflush(trace);  // a run that ends abruptly keeps every step it played
+    if (player.stopOnFailure && player.failures > 0) {
+      player.say("# stopped at the first failed expectation");
+      break;
+    }
   }
   stopBackground(watchdog);
   finishScenario(player, status, saved, folder, errorFolder);

@@ -67,6 +67,36 @@ bool readValue(Words& in, const std::string& kind, AnswerPart& part, ScriptedAns
     part.shown = "(" + exactFloat(v[0]) + ", " + exactFloat(v[1]) + ", " + exactFloat(v[2]) + ")";
     return true;
   }
+  if (kind == "slots") {
+    // Raw result slots, as a recording holds them: one to three 64-bit words in hex.
+    int n = 0;
+    part.kind = Kind::slots;
+    part.shown.clear();
+    while (n < 3 && in.more() && in.w[in.at].starts_with("0x")) {
+      const std::string& word = in.next();
+      char* end = nullptr;
+      part.slots[n] = std::strtoull(word.c_str() + 2, &end, 16);
+      if (word.size() == 2 || *end != '\0') return in.fail("\"" + word + "\" is not a 64-bit slot in hex");
+      part.shown += (n == 0 ? "" : " ") + word;
+      ++n;
+    }
+    if (n == 0) return in.fail("slots takes one to three 0x words");
+    if (n > 1) part.shown = "(" + part.shown + ")";
+    return true;
+  }
+  if (kind == "bytes") {
+    // Bytes written through a pointer exactly, in hex: as a recording holds what the game wrote.
+    if (!in.more()) return in.fail("bytes takes the bytes in hex");
+    const std::string& word = in.next();
+    if (word.empty() || word.size() % 2 != 0 || word.size() > 512 ||
+        word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return in.fail("\"" + word + "\" is not 1 to 256 bytes in hex");
+    part.kind = Kind::bytes;
+    for (std::size_t i = 0; i < word.size(); i += 2)
+      part.bytes.push_back(static_cast<unsigned char>(std::stoul(word.substr(i, 2), nullptr, 16)));
+    part.shown = "bytes " + word;
+    return true;
+  }
   if (kind == "string") {
     if (!in.more() || !in.quoted[in.at]) return in.fail("string takes a \"quoted text\"");
     const std::string& text = into.texts.emplace_back(in.next());
@@ -76,7 +106,7 @@ bool readValue(Words& in, const std::string& kind, AnswerPart& part, ScriptedAns
     part.shown = escaped(text);
     return true;
   }
-  return in.fail("\"" + kind + "\" is no answer: int, float, hash, string, vector, out N, then");
+  return in.fail("\"" + kind + "\" is no answer: int, float, hash, string, vector, slots, bytes, out N, then");
 }
 
 // One argument a call must carry: * for any, a float by its bits, else a 32-bit number; and
@@ -96,7 +126,7 @@ bool readArgument(Words& in, std::optional<std::uint64_t>& slot, std::optional<s
 
 bool isKindWord(const std::string& word) {
   return word == "int" || word == "float" || word == "hash" || word == "string" || word == "vector" ||
-         word == "out";
+         word == "slots" || word == "bytes" || word == "out";
 }
 
 }  // namespace
@@ -158,6 +188,8 @@ bool readAnswerStep(const std::vector<std::string>& w, const std::vector<bool>& 
       if (!readValue(in, in.next(), part, into)) return false;
     } else if (!readValue(in, kind, part, into)) {
       return false;
+    } else if (part.kind == AnswerPart::Kind::bytes) {
+      return in.fail("bytes are written through a pointer: out N bytes HEX");
     }
     answer.steps.back().parts.push_back(part);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/catalogue.h"
+#include "bench/recording_scenario.h"
 #include "bench/scenario.h"
 #include "bench/world.h"
 
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* runnerUsage =
     "usage: %s --plugin PATH [--world NAME|none] [--game-folder DIR] [--keep] [--slots] [--host]\n"
     "       [--natives FILE]... [--unknown answer0|refuse] [--wait-budget-ms N] [--call-budget N]\n"
-    "       [--strict-answers] SCENARIO...\n";
+    "       [--strict-answers] SCENARIO...\n"
+    "       %s [--world NAME|none] [--natives FILE]... --from-recording RECORDING [--module NAME]\n";
 
 // The options the runner and the stand-in game share. Returns 1 when `argv[i]` (and what it
 // takes) was one of them, 0 when it is none, -1 when it is wrong, with the reason said.
@@ -72,6 +74,7 @@ int scenarioMain(int argc, char** argv) {
   ScenarioOptions options;
   std::vector<std::string> scenarios;
   int loadCycles = 0;  // instead of scenarios, when given
+  std::string recordingPath, moduleName;  // the converter from a recording, instead of scenarios
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (const int shared = sharedOption(argc, argv, i, options); shared != 0) {
@@ -91,8 +94,12 @@ int scenarioMain(int argc, char** argv) {
       }
       std::fputs(rows.c_str(), stdout);
       return 0;
+    } else if (arg == "--from-recording" && i + 1 < argc) {
+      recordingPath = argv[++i];
+    } else if (arg == "--module" && i + 1 < argc) {
+      moduleName = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
-      std::printf(runnerUsage, argv[0]);
+      std::printf(runnerUsage, argv[0], argv[0]);
       std::printf("  Plays each scenario file against the plug-in and prints its trace. The steps: the guide,\n"
                   "  share/doc/quorvantellisade-bench/bench.md in the bench package.\n"
                   "  --plugin PATH      the plug-in to load (required)\n"
@@ -113,6 +120,10 @@ int scenarioMain(int argc, char** argv) {
                   "  --strict-answers   an answer that never matched a call fails the run (they are listed anyway)\n"
                   "  --load-cycles N    instead of scenarios: load and unload the plug-in N times and print\n"
                   "                     the memory each cycle leaves behind and the median load time\n"
+                  "  --from-recording RECORDING [--module NAME]\n"
+                  "                     instead of scenarios: print the scenario that replays the plug-in module\n"
+                  "                     NAME (by default the only one) of a recording the recording\n"
+                  "                     ScriptHookRDR2.dll made in the game; play it as any scenario\n"
                   "  --natives FILE --catalogue-rows NAMESPACE::NAME...\n"
                   "                     instead of scenarios: print the compiled catalogue rows of those functions\n"
                   "  Exit status: 0 every expectation held, 1 one failed, 2 a scenario could not be played (a\n"
@@ -122,12 +133,24 @@ int scenarioMain(int argc, char** argv) {
       return 0;
     } else if (arg.starts_with("--")) {
       std::fprintf(stderr, "%s: unknown option %s, or it lacks its value\n", argv[0], arg.c_str());
-      std::fprintf(stderr, runnerUsage, argv[0]);
+      std::fprintf(stderr, runnerUsage, argv[0], argv[0]);
       return 2;
     } else scenarios.push_back(arg);
   }
+  if (!recordingPath.empty()) {
+    // The world named, if any, names its functions' pointer arguments for the converter.
+    if (!options.world.empty() && options.world != "none") useWorld(worldNamed(options.world));
+    std::string scenario, error;
+    if (!scenarios.empty() || !scenarioOfRecording(recordingPath, moduleName, scenario, error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0],
+                   error.empty() ? "--from-recording takes no scenario: it prints one" : error.c_str());
+      return 2;
+    }
+    std::fputs(scenario.c_str(), stdout);
+    return 0;
+  }
   if ((scenarios.empty() && loadCycles == 0) || options.pluginPath.empty()) {
-    std::fprintf(stderr, runnerUsage, argv[0]);
+    std::fprintf(stderr, runnerUsage, argv[0], argv[0]);
     std::fprintf(stderr, "%s\n", options.pluginPath.empty() ? "--plugin PATH is required: the plug-in the scenarios play"
                                                             : "plays scenario files against the plug-in and prints their traces (--help lists the options)");
     return 2;

@@ -15,7 +15,25 @@ function(script_hook_import_library target def library)
   add_custom_target(${target} ${ARGN} DEPENDS ${library})
 endfunction()
 
-set(SCRIPT_HOOK_DEF ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2.def)
+# Every import and export description of ScriptHookRDR2.dll is made from the one list of the
+# host functions, when the build is configured: host_def(KIND NAME [EXTRA-EXPORT...]) writes
+# the build folder's NAME.
+set(HOST_FUNCTIONS ${PROJECT_SOURCE_DIR}/interface/host_functions.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HOST_FUNCTIONS}
+  ${PROJECT_SOURCE_DIR}/interface/make_def.py)
+function(host_def kind name)
+  execute_process(COMMAND python3 ${PROJECT_SOURCE_DIR}/interface/make_def.py ${HOST_FUNCTIONS} ${kind}
+      ${CMAKE_BINARY_DIR}/${name} ${ARGN}
+    COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+host_def(import-eight ScriptHookRDR2.def)
+host_def(import-all ScriptHookRDR2_all.def)
+host_def(export ScriptHookRDR2_exports.def benchScenarioMain benchGameMain)
+host_def(export ScriptHookRDR2_recorder.def)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/recorder)
+host_def(names generated/recorder/host_function_names.h)
+
+set(SCRIPT_HOOK_DEF ${CMAKE_BINARY_DIR}/ScriptHookRDR2.def)
 set(SCRIPT_HOOK_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2.a)
 script_hook_import_library(script_hook_implib ${SCRIPT_HOOK_DEF} ${SCRIPT_HOOK_IMPLIB})
 

@@ -16,7 +16,7 @@ add_library(sim_win32_objects OBJECT
 target_include_directories(sim_win32_objects PRIVATE ${PROJECT_SOURCE_DIR})
 target_include_directories(sim_win32_objects SYSTEM PRIVATE ${NLOHMANN_JSON_INCLUDE})
 target_compile_definitions(sim_win32_objects PRIVATE __USE_MINGW_ANSI_STDIO=1 SCRIPT_HOOK_HOST_IMPL)
-add_library(ScriptHookRDR2 SHARED $<TARGET_OBJECTS:sim_win32_objects> bench/ScriptHookRDR2.def)
+add_library(ScriptHookRDR2 SHARED $<TARGET_OBJECTS:sim_win32_objects> ${CMAKE_BINARY_DIR}/ScriptHookRDR2_exports.def)
 target_link_options(ScriptHookRDR2 PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 
@@ -24,7 +24,7 @@ set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 # is this project's test of its own plug-in, not a part of the bench. The programs take
 # either, by its name, from their own folder.
 add_library(ScriptHookRDR2-bench SHARED
-  "$<FILTER:$<TARGET_OBJECTS:sim_win32_objects>,EXCLUDE,holster_world/>" bench/ScriptHookRDR2.def)
+  "$<FILTER:$<TARGET_OBJECTS:sim_win32_objects>,EXCLUDE,holster_world/>" ${CMAKE_BINARY_DIR}/ScriptHookRDR2_exports.def)
 target_link_options(ScriptHookRDR2-bench PRIVATE -static -static-libgcc -static-libstdc++)
 set_target_properties(ScriptHookRDR2-bench PROPERTIES PREFIX "" OUTPUT_NAME ScriptHookRDR2
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-package ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-package)
@@ -33,7 +33,7 @@ add_executable(quorvantellisade-sim bench/runner_main_win32.cpp)
 target_link_libraries(quorvantellisade-sim PRIVATE ScriptHookRDR2)
 target_link_options(quorvantellisade-sim PRIVATE -static -static-libgcc -static-libstdc++)
 # GCC 12 misreads mingw's inline GetCurrentFiber (a gs-relative read) as an out-of-bounds access.
-set_source_files_properties(bench/coroutine_fiber.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
+set_source_files_properties(bench/coroutine_fiber.cpp recorder/recorder_win32.cpp PROPERTIES COMPILE_OPTIONS -Wno-array-bounds)
 
 # The differential tests against Windows' own INI reader and text mode, run under Wine.
 add_executable(quorvantellisade-differential tests/windows/windows_differential.cpp
@@ -54,7 +54,7 @@ set_target_properties(quorvantellisade-minimal PROPERTIES PREFIX "")
 # it imports dinput8.dll (Windows' own import library) and plays a scenario against whatever
 # plug-ins the loader loaded, through the stand-in ScriptHookRDR2.dll it finds beside it.
 add_executable(quorvantellisade-game bench/game_main_win32.cpp)
-target_link_libraries(quorvantellisade-game PRIVATE dinput8 winmm dsound)
+target_link_libraries(quorvantellisade-game PRIVATE dinput8 winmm dsound psapi)
 target_include_directories(quorvantellisade-game PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(quorvantellisade-game PRIVATE -static -static-libgcc -static-libstdc++)
 
@@ -138,5 +138,37 @@ endforeach()
 # The import library of all 17 host functions, for plug-ins declared with
 # interface/script_hook_all.h: the bench package's lib/libScriptHookRDR2.a.
 set(SCRIPT_HOOK_ALL_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2_all.a)
-script_hook_import_library(script_hook_all_implib ${PROJECT_SOURCE_DIR}/interface/ScriptHookRDR2_all.def
+script_hook_import_library(script_hook_all_implib ${CMAKE_BINARY_DIR}/ScriptHookRDR2_all.def
   ${SCRIPT_HOOK_ALL_IMPLIB} ALL)
+
+# The recording ScriptHookRDR2.dll, for players who have the game: in the script hook's place,
+# it forwards every host function to the real one and records what passed. It ships in the
+# bench package; in the build folder it is recorder/ScriptHookRDR2.dll, so that no program here
+# takes it for the stand-in.
+add_library(quorvantellisade-recorder SHARED recorder/recorder_win32.cpp ${RECORDER_CORE_SOURCES}
+  ${CMAKE_BINARY_DIR}/ScriptHookRDR2_recorder.def)
+target_include_directories(quorvantellisade-recorder PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(quorvantellisade-recorder PRIVATE SCRIPT_HOOK_HOST_IMPL)
+target_compile_options(quorvantellisade-recorder PRIVATE ${PLUGIN_WARNINGS})
+target_link_options(quorvantellisade-recorder PRIVATE -static -static-libgcc -static-libstdc++ -s)
+set_target_properties(quorvantellisade-recorder PROPERTIES PREFIX "" OUTPUT_NAME ScriptHookRDR2
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/recorder ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/recorder)
+
+# The plug-in with a planted fault, its equip order swapped, as planted/Quorvantellisade.asi: the
+# recording suite records it and replays the recording against the plug-in as it is, whose
+# replay must fail at the first call that differs.
+set(SWAPPED_PIECES ${CMAKE_BINARY_DIR}/planted/holster_pieces_swapped.cpp)
+add_custom_command(OUTPUT ${SWAPPED_PIECES}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/recording/plant_equip_swap.py
+    ${PROJECT_SOURCE_DIR}/plugin/holster/holster_pieces.cpp ${SWAPPED_PIECES}
+  DEPENDS ${PROJECT_SOURCE_DIR}/plugin/holster/holster_pieces.cpp ${PROJECT_SOURCE_DIR}/tests/recording/plant_equip_swap.py)
+set(swapped_sources ${PLUGIN_SOURCES})
+list(FILTER swapped_sources EXCLUDE REGEX "holster_pieces.cpp$")
+add_library(QuorvantellisadeEquipSwapped MODULE ${swapped_sources} ${SWAPPED_PIECES} ${PLUGIN_ENTRY_SOURCES}
+  plugin/platform/win32/platform_files.cpp)
+target_include_directories(QuorvantellisadeEquipSwapped PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(QuorvantellisadeEquipSwapped script_hook_implib)
+target_link_libraries(QuorvantellisadeEquipSwapped PRIVATE ${SCRIPT_HOOK_IMPLIB})
+target_link_options(QuorvantellisadeEquipSwapped PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(QuorvantellisadeEquipSwapped PROPERTIES PREFIX "" SUFFIX ".asi" OUTPUT_NAME Quorvantellisade
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)

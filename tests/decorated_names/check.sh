@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The MSVC decorated names of our host declarations, as clang computes them for the MSVC
-# target, must be exactly the import names in host/ScriptHookRDR2.def.
+# target, must be exactly those of interface/host_functions.txt, from which every .def is made.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/usage.sh"
-check_usage "usage: $0   compare the host declarations' decorated names with interface/ScriptHookRDR2.def" 0 0 "" "$@"
+check_usage "usage: $0   compare the host declarations' decorated names with interface/host_functions.txt" 0 0 "" "$@"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/tests/decorated_names"
 
@@ -13,30 +13,32 @@ decorated_names_of() {
       -I "$here" -I "$root" -S -emit-llvm -o - "$here/$1" \
     | grep -oE '^declare [^@]*@"\?[^"]+"' | grep -oE '\?[^"]+' | sort
 }
+# The one list the .def files are made from: its decorated names, the eight the plug-in imports
+# and all 17 the stand-in host and the recorder export; and each row's mingw name, the name
+# mingw's g++ gives the same declaration (what the import library binds and the exports forward).
+list=$root/interface/host_functions.txt
 computed=$(decorated_names_of references.cpp)
-declared=$(grep -E '^[^;].*==' "$root/interface/ScriptHookRDR2.def" | sed -E 's/.*== *//' | tr -d '\r' | sort)
-
-if [ "$computed" != "$declared" ]; then
-  echo "decorated names differ (< computed by clang, > in ScriptHookRDR2.def):"
+declared=$(awk '!/^#/ && $3 == "eight" {print $2}' "$list" | sort)
+if [ -z "$computed" ] || [ "$computed" != "$declared" ]; then
+  echo "decorated names differ (< computed by clang, > marked eight in host_functions.txt):"
   diff <(echo "$computed") <(echo "$declared") || true
   exit 1
 fi
-# The bench serves all 17 functions of the real library: its declarations must give the
-# names its stand-in DLL exports (bench/ScriptHookRDR2.def).
 served=$(decorated_names_of all_references.cpp)
-exported=$(grep -E '^\?' "$root/bench/ScriptHookRDR2.def" | sed -E 's/ *=.*//' | tr -d '\r' | sort)
-if [ "$served" != "$exported" ]; then
-  echo "the bench's decorated names differ (< computed by clang, > exported by bench/ScriptHookRDR2.def):"
-  diff <(echo "$served") <(echo "$exported") || true
+listed=$(awk '!/^#/ && NF {print $2}' "$list" | sort)
+if [ "$(wc -l <<<"$served")" -ne 17 ] || [ "$served" != "$listed" ]; then
+  echo "the host functions' decorated names differ (< computed by clang, > in host_functions.txt):"
+  diff <(echo "$served") <(echo "$listed") || true
   exit 1
 fi
-# The import description of all 17 (interface/ScriptHookRDR2_all.def, the bench package's import
-# library) pairs each mingw name with the decorated name the stand-in exports it under.
-pairs_exported=$(grep -E '^\?' "$root/bench/ScriptHookRDR2.def" | sed -E 's/^([^ ]+) = ([^ ]+).*/\2 == \1/' | tr -d '\r' | sort)
-pairs_imported=$(grep -E '^[^;].*==' "$root/interface/ScriptHookRDR2_all.def" | tr -d '\r' | sort)
-if [ "$pairs_exported" != "$pairs_imported" ]; then
-  echo "interface/ScriptHookRDR2_all.def differs from what bench/ScriptHookRDR2.def exports (< exported, > imported):"
-  diff <(echo "$pairs_exported") <(echo "$pairs_imported") || true
-  exit 1
+if command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  mingw_names=$(x86_64-w64-mingw32-g++ -std=c++20 -I "$here" -I "$root" -S -o - "$here/all_references.cpp" \
+    | awk '$1 == ".quad" {print $2}' | sort -u)
+  listed_mingw=$(awk '!/^#/ && NF {print $1}' "$list" | sort)
+  if [ "$mingw_names" != "$listed_mingw" ]; then
+    echo "the mingw names differ (< given by x86_64-w64-mingw32-g++, > in host_functions.txt):"
+    diff <(echo "$mingw_names") <(echo "$listed_mingw") || true
+    exit 1
+  fi
 fi
 echo "all $(echo "$computed" | wc -l) imported and $(echo "$served" | wc -l) served decorated names match"

@@ -27,7 +27,8 @@ expected_dlls=$(printf '%s\n' ADVAPI32.dll KERNEL32.dll ScriptHookRDR2.dll msvcr
 [ "$dlls" = "$expected_dlls" ] || fail "imports from: $(echo $dlls) (expected: $(echo $expected_dlls))"
 
 hook_imports=$(awk '/DLL Name: ScriptHookRDR2.dll/ {on=1; next} /DLL Name:/ {on=0} on && NF==3 && $3 ~ /^\?/ {print $3}' <<<"$private" | sort)
-expected_hook=$(grep -E '^[^;].*==' "$root/interface/ScriptHookRDR2.def" | sed -E 's/.*== *//' | tr -d '\r' | sort)
+expected_hook=$(awk '$3 == "eight" {print $2}' "$root/interface/host_functions.txt" | sort)
+[ "$(wc -l <<<"$expected_hook")" -eq 8 ] || fail "interface/host_functions.txt does not mark eight functions"
 [ "$hook_imports" = "$expected_hook" ] || fail "ScriptHookRDR2.dll imports differ: $(echo $hook_imports)"
 
 strings -el "$asi" | grep -c "OriginalFilename" >/dev/null || fail "no version resource"
