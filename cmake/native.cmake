@@ -163,11 +163,12 @@ install(FILES interface/script_hook.h interface/script_hook_all.h interface/game
   interface/windows_api.h DESTINATION include/interface)
 install(FILES interface/native_exports.map packaging/bench/github-workflow.yml packaging/bench/bench-plugin.cmake
   packaging/bench/mingw-w64-x86_64.cmake DESTINATION share/quorvantellisade-bench)
-install(FILES docs/bench.md packaging/bench/README.txt DESTINATION share/doc/quorvantellisade-bench)
+install(FILES docs/bench.md docs/recording.md packaging/bench/README.txt DESTINATION share/doc/quorvantellisade-bench)
 install(PROGRAMS ${windows_build}/quorvantellisade-sim.exe ${windows_build}/quorvantellisade-game.exe
   DESTINATION windows OPTIONAL)
 install(FILES ${windows_build}/bench-package/ScriptHookRDR2.dll DESTINATION windows OPTIONAL)
 install(FILES ${windows_build}/loader/dinput8.dll DESTINATION windows/loader OPTIONAL)
+install(FILES ${windows_build}/recorder/ScriptHookRDR2.dll DESTINATION windows/recorder OPTIONAL)
 install(FILES ${windows_build}/libScriptHookRDR2_all.a DESTINATION lib RENAME libScriptHookRDR2.a OPTIONAL)
 set(CPACK_PACKAGE_NAME quorvantellisade-bench)
 set(CPACK_PACKAGE_FILE_NAME quorvantellisade-bench-${PROJECT_VERSION})

@@ -24,10 +24,10 @@ for f in bin/quorvantellisade-sim bin/bench-check windows/quorvantellisade-sim.e
     windows/quorvantellisade-game.exe windows/loader/dinput8.dll lib/libScriptHookRDR2.a \
     include/interface/script_hook_all.h include/interface/game_call.h include/interface/windows_types.h \
     share/quorvantellisade-bench/native_exports.map share/quorvantellisade-bench/github-workflow.yml \
-    share/doc/quorvantellisade-bench/bench.md; do
+    windows/recorder/ScriptHookRDR2.dll share/doc/quorvantellisade-bench/bench.md share/doc/quorvantellisade-bench/recording.md; do
   [ -e "$bench/$f" ] || missing+=" $f"
 done
-check "the package holds the runners, the stand-ins, the loader, the headers, the import library and the guide${missing:+ (missing:$missing)}" \
+check "the package holds the runners, the stand-ins, the loader, the recorder, the headers, the import library and the guides${missing:+ (missing:$missing)}" \
   "$([ -z "$missing" ] && echo ok)"
 
 # The guide names only what the package holds, or says that a path is this repository's.
