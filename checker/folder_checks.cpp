@@ -11,6 +11,7 @@
 #include "checker/verdicts.h"
 #include "plugin/platform/platform_files.h"
 #include "interface/wide_text.h"
+#include "plugin/install_names.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ std::string ownFolderName() {
 }  // namespace
 
 // The zip's own files, the ones to move when it was extracted into the wrong folder.
-constexpr const char* zipFiles[] = {"Quorvantellisade.asi", "Quorvantellisade-check.exe",
-                                    "Quorvantellisade-README.txt", "LICENSE",
+constexpr const char* zipFiles[] = {INSTALL_PLUGIN, INSTALL_CHECKER,
+                                    INSTALL_README, "LICENSE",
                                     "THIRD-PARTY-NOTICES.txt"};
-constexpr const char* zipFolder = "Quorvantellisade";
+constexpr const char* zipFolder = INSTALL_STEM;
 
 // Whether the working folder holds anything but the zip's files: then only those may be moved.
 bool holdsOthers() {
@@ -75,11 +76,11 @@ bool releaseOneFolderTooDeep() {
   if (holdsOthers()) {
     // Another mod's files share the folder (scripts\ holds many): only ours are named.
     verdict(Verdict::problem,
-            "This folder, %s, is inside the game folder: %s is %s. Move Quorvantellisade's own "
-            "files from it into the folder that holds %s: Quorvantellisade.asi, the "
-            "Quorvantellisade folder, Quorvantellisade-check.exe, Quorvantellisade-README.txt, "
+            "This folder, %s, is inside the game folder: %s is %s. Move " INSTALL_STEM "'s own "
+            "files from it into the folder that holds %s: " INSTALL_PLUGIN ", the "
+            INSTALL_STEM " folder, " INSTALL_CHECKER ", " INSTALL_README ", "
             "LICENSE and THIRD-PARTY-NOTICES.txt. Leave everything else here where it is, and "
-            "run Quorvantellisade-check.exe again there.",
+            "run " INSTALL_CHECKER " again there.",
             folder.c_str(), gameExecutable, where, gameExecutable);
     return true;
   }
@@ -87,7 +88,7 @@ bool releaseOneFolderTooDeep() {
     verdict(Verdict::problem,
             "This folder, %s, is inside the game folder: %s is two folders up. Move everything "
             "in %s into the folder that holds %s, delete the empty %s folder, and run "
-            "Quorvantellisade-check.exe again there.",
+            INSTALL_CHECKER " again there.",
             folder.c_str(), gameExecutable, folder.c_str(), gameExecutable,
             ownFolderName().c_str());
     return true;
@@ -95,7 +96,7 @@ bool releaseOneFolderTooDeep() {
   verdict(Verdict::problem,
           "This folder, %s, is inside the game folder: %s is one folder up. The zip was extracted "
           "one folder too deep. Move everything in %s up one folder, into the folder that holds "
-          "%s, delete the empty %s folder, and run Quorvantellisade-check.exe again there.",
+          "%s, delete the empty %s folder, and run " INSTALL_CHECKER " again there.",
           folder.c_str(), gameExecutable, folder.c_str(), gameExecutable, folder.c_str());
   return true;
 }
@@ -124,7 +125,7 @@ bool checkGameFolder() {
   // Nothing else is judged here: the script hook, the loader and the plug-in belong in the
   // game folder, not in this one.
   verdict(Verdict::problem,
-          "%s is not in this folder, so this is not the game folder. Put Quorvantellisade's files, "
+          "%s is not in this folder, so this is not the game folder. Put " INSTALL_STEM "'s files, "
           "this program among them, in the folder that holds %s, and run this program again there.",
           gameExecutable, gameExecutable);
   return false;
@@ -145,14 +146,14 @@ void checkScriptHook() {
   const ImageFacts hook = hookHere ? imageFactsOf(scriptHook) : ImageFacts{};
   if (hookHere && hook.kind != ImageKind::dll64)
     verdict(Verdict::problem,
-            "%s is %s, so the game cannot run Quorvantellisade: install Script Hook RDR2 into this "
+            "%s is %s, so the game cannot run " INSTALL_STEM ": install Script Hook RDR2 into this "
             "folder again.",
             scriptHook, imageDescription(hook).c_str());
   else if (hookHere)
     verdict(Verdict::ok, "%s is here.", scriptHook);
   else if (!hookInBin)
     verdict(Verdict::problem,
-            "%s is missing: install Script Hook RDR2 into this folder. It runs Quorvantellisade "
+            "%s is missing: install Script Hook RDR2 into this folder. It runs " INSTALL_STEM " "
             "in the game.",
             scriptHook);
   if (loaderInBin && !loaderHere) return;

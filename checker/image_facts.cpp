@@ -1,5 +1,6 @@
 // Reading a program file's headers: the DOS stub's pointer to the PE header, the machine,
 // the DLL flag and the sections' extent; and its version resource.
+#include "plugin/install_names.h"
 #include "checker/image_facts.h"
 
 #include <windows.h>
@@ -108,5 +109,5 @@ bool isOurPlugin(const std::string& path) {
   if (!VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\InternalName", &value, &length) ||
       value == nullptr)
     return false;
-  return std::wstring_view(static_cast<const wchar_t*>(value)) == L"Quorvantellisade";
+  return std::wstring_view(static_cast<const wchar_t*>(value)) == L"" INSTALL_STEM;
 }

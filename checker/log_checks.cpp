@@ -76,11 +76,11 @@ void checkScriptHookLog() {
       "wait for it to come out).",
       {}};
   Failures plugin{
-      "Quorvantellisade.asi did not run. Extract it from the zip again; if the line stays, "
+      INSTALL_PLUGIN " did not run. Extract it from the zip again; if the line stays, "
       "make sure Script Hook RDR2 matches the game's version.",
       {}};
   Failures other{
-      "Script Hook RDR2 failed, so Quorvantellisade may not run: install the Script Hook "
+      "Script Hook RDR2 failed, so " INSTALL_STEM " may not run: install the Script Hook "
       "RDR2 made for the game's version.",
       {}};
   bool found = false;

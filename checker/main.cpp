@@ -9,13 +9,14 @@
 
 #include "checker/install_checks.h"
 #include "checker/verdicts.h"
+#include "plugin/install_names.h"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: Quorvantellisade-check.exe\n"
-    "Checks the Quorvantellisade install in the folder this program is in: put it in the\n"
-    "game folder, beside Quorvantellisade.asi, and run it. Exits with 0 when nothing is a\n"
+    "usage: " INSTALL_CHECKER "\n"
+    "Checks the " INSTALL_STEM " install in the folder this program is in: put it in the\n"
+    "game folder, beside " INSTALL_PLUGIN ", and run it. Exits with 0 when nothing is a\n"
     "PROBLEM, 1 otherwise.\n";
 
 // The plug-in's files are found relative to the game's working folder, the game folder: the
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     std::fputs(usage, help ? stdout : stderr);
     return help ? 0 : 2;
   }
-  std::puts("Quorvantellisade install check\n");
+  std::puts(INSTALL_STEM " install check\n");
   if (!enterOwnFolder()) {
     std::puts("PROBLEM  This program cannot find its own folder.");
     return 1;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* pluginStem = "Quorvantellisade";
+constexpr const char* pluginStem = INSTALL_STEM;
 bool isPluginCopy(const std::string& name) {
   return startsWithName(name, pluginStem) && endsWithName(name, ".asi");
 }
@@ -54,10 +54,10 @@ std::vector<LoadedAsi> pluginsTheLoaderLoads(bool& brokenCopy) {
     const bool theOne = sameName(loaded.path, pluginFile) || sameName(loaded.inPlaceOf, pluginFile);
     verdict(
         Verdict::problem,
-        "%s is %s. The ASI loader skips it without a word, so Quorvantellisade does not run from "
+        "%s is %s. The ASI loader skips it without a word, so " INSTALL_STEM " does not run from "
         "it. %s",
         loaded.path.c_str(), imageDescription(facts).c_str(),
-        theOne ? "Extract Quorvantellisade.asi from the zip again, into this folder, over it."
+        theOne ? "Extract " INSTALL_PLUGIN " from the zip again, into this folder, over it."
                : "Delete it.");
   }
   return found;
@@ -116,7 +116,7 @@ PluginPlace checkPluginPlace() {
       verdict(Verdict::problem,
               "The ASI loader loads %s as well as %s: delete %s. Every copy runs and all keep the "
               "one state file, so one copy puts the set back on after another takes it off; a copy "
-              "with no Quorvantellisade\\Quorvantellisade.ini beside it answers to key 1, the left "
+              "with no " INSTALL_STEM "\\" INSTALL_SETTINGS " beside it answers to key 1, the left "
               "mouse button.",
               listed(plugins).c_str(),
               overloaded != nullptr ? overloaded->path.c_str() : pluginFile,
@@ -126,7 +126,7 @@ PluginPlace checkPluginPlace() {
   if (plugins.size() > 1) {
     verdict(Verdict::problem,
             "%s is not in the game folder, and the ASI loader loads every copy of it: %s. Move "
-            "one here, with its Quorvantellisade folder, and delete the others.",
+            "one here, with its " INSTALL_STEM " folder, and delete the others.",
             pluginFile, listed(plugins).c_str());
     return PluginPlace::elsewhere;
   }
@@ -135,22 +135,22 @@ PluginPlace checkPluginPlace() {
     if (folder.empty()) {  // in the game folder under another name, which loads the same
       verdict(
           Verdict::ok,
-          "Quorvantellisade is in the game folder as %s, which the ASI loader loads as it would "
+          INSTALL_STEM " is in the game folder as %s, which the ASI loader loads as it would "
           "%s: nothing to do. Should you also extract the zip here, delete %s, or both copies "
           "run and each press of the key toggles twice.",
           plugins.front().c_str(), pluginFile, plugins.front().c_str());
       return PluginPlace::gameFolder;
     }
-    const std::string stateBeside = joined(folder, "Quorvantellisade\\Quorvantellisade.dat");
-    if (fileExists(stateBeside.c_str()) && fileExists("Quorvantellisade\\Quorvantellisade.dat")) {
+    const std::string stateBeside = joined(folder, INSTALL_STEM "\\" INSTALL_STATE);
+    if (fileExists(stateBeside.c_str()) && fileExists(INSTALL_STEM "\\" INSTALL_STATE)) {
       // The plug-in keeps its state in the game folder's file wherever it runs from: with one
       // there too, it works, reading its key from the INI beside it.
       verdict(
           Verdict::warning,
-          "%s and its Quorvantellisade folder are in %s\\, and a Quorvantellisade folder is in the "
+          "%s and its " INSTALL_STEM " folder are in %s\\, and a " INSTALL_STEM " folder is in the "
           "game folder too. The plug-in runs from %s\\ and works: it reads its key from "
-          "%s\\Quorvantellisade\\Quorvantellisade.ini and keeps its state in the game folder's "
-          "Quorvantellisade\\Quorvantellisade.dat, and the other two files of each pair are not "
+          "%s\\" INSTALL_STEM "\\" INSTALL_SETTINGS " and keeps its state in the game folder's "
+          INSTALL_STEM "\\" INSTALL_STATE ", and the other two files of each pair are not "
           "used. To keep one of each, move %s and its folder here, over the ones here.",
           plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str(),
           folder.c_str(), plugins.front().c_str() + folder.size() + 1);
@@ -158,16 +158,16 @@ PluginPlace checkPluginPlace() {
     }
     if (fileExists(stateBeside.c_str())) {
       verdict(Verdict::problem,
-              "%s and its Quorvantellisade folder are in %s\\, not in the game folder: move both "
+              "%s and its " INSTALL_STEM " folder are in %s\\, not in the game folder: move both "
               "here. From there the plug-in reads its key, but looks for "
-              "Quorvantellisade\\Quorvantellisade.dat in the game folder, does not find it, and "
+              INSTALL_STEM "\\" INSTALL_STATE " in the game folder, does not find it, and "
               "does nothing.",
               plugins.front().c_str() + folder.size() + 1, folder.c_str());
       return PluginPlace::zipElsewhere;
     }
     verdict(Verdict::problem,
             "%s is in %s\\, not in the game folder: move it here. From there it reads its key from "
-            "%s\\Quorvantellisade\\Quorvantellisade.ini, which is not there, so its key is 1, the "
+            "%s\\" INSTALL_STEM "\\" INSTALL_SETTINGS ", which is not there, so its key is 1, the "
             "left mouse button, and the key set in the game folder's one does nothing.",
             plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str());
     return PluginPlace::elsewhere;
@@ -189,13 +189,13 @@ void checkLoaderSettings() {
   if (settings.loadPlugins.value == 0) {
     verdict(Verdict::problem,
             "%s sets LoadPlugins=0 in its [GlobalSets] section: the ASI loader then loads no "
-            ".asi at all, and so not Quorvantellisade.asi. Change it to LoadPlugins=1.",
+            ".asi at all, and so not " INSTALL_PLUGIN ". Change it to LoadPlugins=1.",
             settings.loadPlugins.decidedBy.c_str());
     return;
   }
   if (settings.loadFromScriptsOnly.value != 0)
     verdict(Verdict::problem,
             "%s sets LoadFromScriptsOnly=%d: the ASI loader then loads no .asi from the game "
-            "folder, and so not Quorvantellisade.asi. Change it to LoadFromScriptsOnly=0.",
+            "folder, and so not " INSTALL_PLUGIN ". Change it to LoadFromScriptsOnly=0.",
             settings.loadFromScriptsOnly.decidedBy.c_str(), settings.loadFromScriptsOnly.value);
 }

@@ -11,14 +11,15 @@
 #include "checker/verdicts.h"
 #include "plugin/platform/platform_files.h"
 #include "plugin/input/hotkey_setting.h"
+#include "plugin/install_names.h"
 
 namespace {
 
 // The settings file the plug-in reads: its own, or the one in the ASI loader's update folder
 // that the loader lets it read instead.
-const char* shownSettingsFile = "Quorvantellisade\\Quorvantellisade.ini";
+const char* shownSettingsFile = INSTALL_STEM "\\" INSTALL_SETTINGS;
 const char* readSettingsFile = settingsFilePath;
-constexpr const char* updateSettingsFile = ".\\update\\Quorvantellisade\\Quorvantellisade.ini";
+constexpr const char* updateSettingsFile = ".\\update\\" INSTALL_STEM "\\" INSTALL_SETTINGS;
 // Mouse buttons have key codes too, but their messages never come as keyboard messages.
 constexpr std::int32_t mouseButtonCodes[] = {1, 2, 4, 5, 6};
 
@@ -61,11 +62,11 @@ bool startsLikeNumber(std::string_view text) {
 void checkHotkey(PluginPlace place) {
   if (place == PluginPlace::gameFolder && fileExists(updateSettingsFile)) {
     verdict(Verdict::warning,
-            "update\\Quorvantellisade\\Quorvantellisade.ini is read in place of "
-            "Quorvantellisade\\Quorvantellisade.ini: a file in the ASI loader's update folder "
+            "update\\" INSTALL_STEM "\\" INSTALL_SETTINGS " is read in place of "
+            INSTALL_STEM "\\" INSTALL_SETTINGS ": a file in the ASI loader's update folder "
             "takes the place of the game folder's file of the same name. Its key is the one that "
             "counts; delete it to use the key set here.");
-    shownSettingsFile = "update\\Quorvantellisade\\Quorvantellisade.ini";
+    shownSettingsFile = "update\\" INSTALL_STEM "\\" INSTALL_SETTINGS;
     readSettingsFile = updateSettingsFile;
   }
   std::int32_t code = defaultHotkeyCode;
@@ -81,7 +82,7 @@ void checkHotkey(PluginPlace place) {
   char text[256];
   if (!fileExists(readSettingsFile)) {
     if (const std::optional<NearMiss> miss =
-            nearMissOf("Quorvantellisade", "Quorvantellisade.ini")) {
+            nearMissOf(INSTALL_STEM, INSTALL_SETTINGS)) {
       verdict(Verdict::problem,
               "%s is missing, but %s is here: %s. Until then the key is %d, the %.*s, which "
               "never reaches the plug-in.",

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* shownStateFile = "Quorvantellisade\\Quorvantellisade.dat";
+constexpr const char* shownStateFile = INSTALL_STEM "\\" INSTALL_STATE;
 
 // Why a readable file yields no number, in a player's words.
 const char* causeOfNoNumber(std::string_view bytes) {
@@ -44,10 +44,10 @@ const char* causeOfNoTemporary(const WriteForecast& f) {
     case WriteObstacle::noRoom:
       return "the disk has no room for a new file";
     case WriteObstacle::staleTemporary:
-      return "a file left at Quorvantellisade.dat.tmp cannot be deleted";
+      return "a file left at " INSTALL_STATE ".tmp cannot be deleted";
     case WriteObstacle::notOursAtTemporary:
       notOurs = std::string(f.atTemporary != nullptr ? f.atTemporary : "something") +
-                " is at Quorvantellisade.dat.tmp, and the plug-in leaves it alone";
+                " is at " INSTALL_STATE ".tmp, and the plug-in leaves it alone";
       return notOurs.c_str();
     case WriteObstacle::anotherOwner:
       return "another user owns the file, and a new file would be yours";
@@ -137,11 +137,11 @@ void checkWritePath(std::string_view old, bool equipped) {
 }  // namespace
 
 void checkStateFile() {
-  const char* const temporary = "Quorvantellisade/Quorvantellisade.dat.tmp";
+  const char* const temporary = INSTALL_STEM "/" INSTALL_STATE ".tmp";
   if (const char* thing = nonFileAt(stateFilePath)) {
     verdict(Verdict::problem,
             "%s is %s, not a file: the plug-in reads only a plain file, and waits, doing "
-            "nothing. Move it away, and put Quorvantellisade.dat from the zip in its place.",
+            "nothing. Move it away, and put " INSTALL_STATE " from the zip in its place.",
             shownStateFile, thing);
     return;
   }
@@ -151,22 +151,22 @@ void checkStateFile() {
     if (atTemporary.state == TemporaryName::leftover &&
         readWholeFile(temporary, left, largestRewrite) == WholeRead::read && isWholeRewrite(left)) {
       verdict(Verdict::ok,
-              "%s is missing, but Quorvantellisade.dat.tmp beside it holds a whole rewrite that "
+              "%s is missing, but " INSTALL_STATE ".tmp beside it holds a whole rewrite that "
               "an interrupted write left: the plug-in puts it back when the game starts.",
               shownStateFile);
       return;
     }
     if (atTemporary.state == TemporaryName::notOurs) {
       verdict(Verdict::problem,
-              "%s is missing, and what is at Quorvantellisade.dat.tmp beside it is no file of "
+              "%s is missing, and what is at " INSTALL_STATE ".tmp beside it is no file of "
               "the plug-in's own (a link, a folder or a file with other names), so it is not "
-              "put back: the plug-in waits, doing nothing. Put Quorvantellisade.dat back from "
+              "put back: the plug-in waits, doing nothing. Put " INSTALL_STATE " back from "
               "the zip, or make it as a text file holding 0.",
               shownStateFile);
       return;
     }
     if (const std::optional<NearMiss> miss =
-            nearMissOf("Quorvantellisade", "Quorvantellisade.dat")) {
+            nearMissOf(INSTALL_STEM, INSTALL_STATE)) {
       verdict(Verdict::problem,
               "%s is missing, but %s is here: %s. Until then the plug-in waits for it, doing "
               "nothing.",
@@ -204,13 +204,13 @@ void checkStateFile() {
           *read.number, equipped ? "put on" : "not worn");
   if (atTemporary.state == TemporaryName::notOurs)
     verdict(Verdict::warning,
-            "Quorvantellisade\\Quorvantellisade.dat.tmp is %s, not a file the plug-in left: "
+            INSTALL_STEM "\\" INSTALL_STATE ".tmp is %s, not a file the plug-in left: "
             "toggles leave it alone, and never write, move or delete through it. Remove it if "
             "you did not put it there.",
             atTemporary.what);
   else if (atTemporary.state == TemporaryName::leftover)
     verdict(Verdict::ok,
-            "Quorvantellisade\\Quorvantellisade.dat.tmp is left over from an interrupted write; "
+            INSTALL_STEM "\\" INSTALL_STATE ".tmp is left over from an interrupted write; "
             "the next toggle that needs it deletes it.");
   if (whole == WholeRead::tooLarge) {
     verdict(Verdict::problem,

@@ -1,6 +1,7 @@
 // Verdict lines, wrapped at word boundaries under a hanging indent so that the advice reads
 // as one paragraph per check.
 #include "checker/verdicts.h"
+#include "plugin/install_names.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -73,6 +74,6 @@ bool summarizeVerdicts() {
   else if (warnings > 0)
     std::printf("it should work; see the warnings above.\n");
   else
-    std::printf("Quorvantellisade is installed as it should be.\n");
+    std::printf(INSTALL_STEM " is installed as it should be.\n");
   return problems == 0;
 }

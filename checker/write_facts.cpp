@@ -1,6 +1,7 @@
 // The state file's next rewrite as the checker foresees it, with Win32 calls of its own on the
 // paths the writer's Win32 layer makes: what the writer would find by trying, found here
 // without changing any file.
+#include "plugin/install_names.h"
 #include "checker/write_facts.h"
 
 #include <windows.h>
@@ -76,7 +77,7 @@ WriteObstacle identityOnProbe(HANDLE probe, const std::wstring& target) {
 DWORD probeNewFile(const std::wstring& folder, const std::wstring& target,
                    WriteObstacle& identity) {
   const std::wstring probe =
-      folder + L"Quorvantellisade-check-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
+      folder + L"" INSTALL_STEM "-check-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
   HANDLE h =
       CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, nullptr,
                   CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
