@@ -165,6 +165,9 @@ bool scenarioOfRecording(const std::string& path, const std::string& moduleName,
       segments.back().calls.push_back(std::move(call));
     } else if (w[0] == "version" && w.size() == 5 && setup.empty()) {
       setup.push_back("game-version " + w[4]);
+    } else if (w[0] == "global" && w.size() == 6 && w[5] != "null") {
+      // The global as the game held it when the plug-in asked for it.
+      segments.back().before.push_back("global " + w[3] + " int " + w[5]);
     } else if (w[0] == "pool" && w.size() >= 7) {
       std::string step = "pool " + w[3];
       for (std::size_t i = 7; i < w.size(); ++i) step += " " + w[i];

@@ -107,7 +107,8 @@ endforeach()
 # Plug-ins for the runner's own tests: one importing a host function nobody serves (a load
 # error), one calling a game function nobody knows (--unknown).
 foreach(test_plugin Unserved:unserved_import_plugin UnknownCall:unknown_call_plugin NeverWaits:never_waits_plugin
-    NoUnregister:no_unregister_plugin OwnDeclarations:own_declarations_plugin GameFacts:game_facts_plugin Crash:crash_plugin)
+    NoUnregister:no_unregister_plugin OwnDeclarations:own_declarations_plugin GameFacts:game_facts_plugin Crash:crash_plugin
+    AllHostCalls:all_host_calls_plugin)
   string(REPLACE ":" ";" parts ${test_plugin})
   list(GET parts 0 name)
   list(GET parts 1 source)

@@ -135,6 +135,14 @@ foreach(test_plugin NeverWaits:never_waits_plugin NoUnregister:no_unregister_plu
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".asi")
 endforeach()
 
+# A plug-in calling all 17 host functions, for the recording suite.
+add_library(AllHostCalls MODULE tests/plugins/all_host_calls_plugin.cpp)
+target_include_directories(AllHostCalls PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(AllHostCalls script_hook_all_implib)
+target_link_libraries(AllHostCalls PRIVATE ${CMAKE_BINARY_DIR}/libScriptHookRDR2_all.a)
+target_link_options(AllHostCalls PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+set_target_properties(AllHostCalls PROPERTIES PREFIX "" SUFFIX ".asi")
+
 # The import library of all 17 host functions, for plug-ins declared with
 # interface/script_hook_all.h: the bench package's lib/libScriptHookRDR2.a.
 set(SCRIPT_HOOK_ALL_IMPLIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2_all.a)

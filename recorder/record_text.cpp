@@ -52,7 +52,13 @@ void appendLines(const unsigned char* bytes, std::size_t size, std::string& into
       case RecordKind::keyboard: add(into, "keyboard %u\n", m); break;
       case RecordKind::keyboardOff: add(into, "keyboard-off %u\n", m); break;
       case RecordKind::wait: add(into, "wait %u %u %u\n", m, c, word[0]); break;
-      case RecordKind::global: add(into, "global %u %u %d\n", m, c, static_cast<int>(word[0])); break;
+      case RecordKind::global: {
+        GlobalPayload g;
+        std::memcpy(&g, payload, sizeof g);
+        if (g.held != 0) add(into, "global %u %u %d -> %" PRId64 "\n", m, c, g.index, static_cast<std::int64_t>(g.value));
+        else add(into, "global %u %u %d -> null\n", m, c, g.index);
+        break;
+      }
       case RecordKind::baseAddress:
         add(into, "base %u %u %d -> %s\n", m, c, static_cast<int>(word[0]), word[1] != 0 ? "memory" : "null");
         break;

@@ -79,6 +79,17 @@ struct PoolRecord {
   PoolPayload pool;
 };
 
+struct GlobalPayload {
+  std::int32_t index = 0;
+  std::uint32_t held = 0;  // 0: no global there, or not readable
+  std::uint64_t value = 0;
+};
+
+struct GlobalRecord {
+  RecordHead head{static_cast<std::uint16_t>(RecordKind::global), sizeof(RecordHead) + sizeof(GlobalPayload), 0, 0};
+  GlobalPayload global;
+};
+
 // The lines of the records in `bytes`, appended to `into`. An argument slot that `isAddress`
 // takes for an address in the process is marked "&": its value means nothing to a replay.
 void appendLines(const unsigned char* bytes, std::size_t size, std::string& into,

@@ -339,8 +339,17 @@ std::uint64_t* nativeCall(const void* caller) {
 }
 
 std::uint64_t* getGlobalPtr(const void* caller, int index) {
-  note(RecordKind::global, caller, true, static_cast<std::uint32_t>(index));
-  return state().seam.hook.getGlobalPtr(index);
+  std::uint64_t* global = state().seam.hook.getGlobalPtr(index);
+  if (!recording()) return global;
+  // What the global holds as the plug-in gets it, so that a replay can hold the same.
+  GlobalRecord r;
+  r.head.module = moduleOf(caller);
+  r.head.context = contextOfCaller();
+  r.global.index = index;
+  r.global.held = global != nullptr && (state().seam.readable == nullptr || state().seam.readable(global, 8)) ? 1 : 0;
+  if (r.global.held != 0) std::memcpy(&r.global.value, global, 8);
+  append(&r, r.head.bytes);
+  return global;
 }
 
 int worldGetAll(const void* caller, int kind, int* handles, int size) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The recording ScriptHookRDR2.dll, proved with the stand-in script hook in the real one's place
 # (renamed ScriptHookRDR2.real.dll), under our ASI loader in the stand-in game, under Wine. For
-# each plug-in (ours, and both samples): the game's trace with the recorder is the one without
+# each plug-in (ours, both samples, and one that calls all 17 host functions): the game's trace with the recorder is the one without
 # it (the recorder's own keyboard handler aside), and the recording, turned into a scenario by
 # the native runner, replays on the native bench and under Wine with every call as recorded.
 # A recording of the plug-in with its equip order swapped fails its replay against the plug-in
@@ -42,6 +42,8 @@ plugin_files() {  # FOLDER LAYOUT: what a plug-in needs beside the game, and not
     swapped) unzip -q "$zip" -d "$1"; cp "$windows_dir/planted/Quorvantellisade.asi" "$1/" ;;
     position) cp "$windows_dir/PositionLog.asi" "$1/" ;;
     bounty) cp "$windows_dir/BountyBoard.asi" "$1/" ;;
+    all) cp "$windows_dir/AllHostCalls.asi" "$1/" ;;
+    two) unzip -q "$zip" -d "$1"; cp "$windows_dir/AllHostCalls.asi" "$1/" ;;
   esac
 }
 play_game() {  # FOLDER SCENARIO OPTION...: the trace on standard output, the game's status returned
@@ -55,6 +57,7 @@ cells=(
   "holster|holster|Quorvantellisade|$root/tests/recording/holster_demo.scn|--world holster"
   "position_log|position|PositionLog|$root/sample/scenarios/position_log.scn|--world holster"
   "bounty_board|bounty|BountyBoard|$root/sample/bounty/scenarios/bounty_board.scn|--natives $root/sample/bounty/natives.json"
+  "all_host_calls|all|AllHostCalls|$root/tests/recording/all_host_calls.scn|--world none"
 )
 for cell in "${cells[@]}"; do
   IFS='|' read -r name layout plugin scenario options <<< "$cell"
@@ -104,6 +107,30 @@ for cell in "${cells[@]}"; do
     --game-folder "$(winepath_of "$dir/wine")" "${wine_options[@]}" "$(winepath_of "$dir/replay.scn")" > "$dir/wine.trace" || status=$?
   if [ "$status" -eq 0 ] && grep -q '^# passed' "$dir/wine.trace"; then pass
   else fail "$name: the replay under Wine exited with $status:"; grep -m3 'FAILED' "$dir/wine.trace" || tail -3 "$dir/wine.trace"; fi
+done
+
+# Two plug-ins in one recording: the converter asks which to replay, and each replays alone,
+# natively, with the other's calls left out.
+dir=$work/two
+game_folder "$dir/with" two with
+status=0
+play_game "$dir/with" "$root/tests/recording/holster_demo.scn" > "$dir/with.trace" || status=$?
+recording=$dir/with/ScriptHookRDR2.recording.txt
+said=$("$native_dir/quorvantellisade-sim" --from-recording "$recording" 2>&1 >/dev/null) && asked=0 || asked=$?
+if [ "$status" -ne 0 ] || [ "$asked" -ne 2 ] || [[ $said != *"several plug-ins"*"--module NAME"* ]]; then
+  fail "two plug-ins: the game exited with $status, the converter without --module with $asked: $said"
+else
+  pass
+fi
+for pair in "Quorvantellisade.asi Quorvantellisade holster --world holster" "AllHostCalls.asi AllHostCalls all --world none"; do
+  read -r module plugin layout option world <<< "$pair"
+  status=0
+  "$native_dir/quorvantellisade-sim" "$option" "$world" --from-recording "$recording" --module "$module" > "$dir/$plugin.scn" || status=$?
+  plugin_files "$dir/$plugin" "$layout"
+  [ "$status" -ne 0 ] || "$native_dir/quorvantellisade-sim" --plugin "$native_dir/$plugin.so" --game-folder "$dir/$plugin" \
+    "$option" "$world" "$dir/$plugin.scn" > "$dir/$plugin.trace" 2>/dev/null || status=$?
+  if [ "$status" -eq 0 ] && grep -q '^# passed' "$dir/$plugin.trace" && grep -q '^expect nth ' "$dir/$plugin.scn"; then pass
+  else fail "two plug-ins: $module's replay exited with $status:"; grep -m3 'FAILED' "$dir/$plugin.trace" 2>/dev/null || true; fi
 done
 
 # The planted fault: recorded with the equip order swapped, replayed against the plug-in as it
