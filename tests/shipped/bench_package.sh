@@ -50,6 +50,20 @@ else
   check "the guide's commands (status $status): $(tail -5 "$work/guide.out" | tr '\n' ' ')" no
 fi
 
+# The recording guide's "Trying it without the game", in the guide's folder: the guide's
+# plug-in recorded in the stand-in game behind the package's recorder, and replayed.
+awk '/^### Trying it without the game/ { inside = 1; next } /^#+ / { inside = 0 }
+  inside && /^```sh$/ { code = 1; next } code && /^```$/ { code = 0; next } inside && code' \
+  "$bench/share/doc/quorvantellisade-bench/recording.md" > "$work/recording.sh"
+status=0
+(cd "$work/guide" && BENCH=$bench TMPDIR=$work bash -e "$work/recording.sh") > "$work/recording.out" 2>&1 || status=$?
+if [ "$status" -eq 0 ] && [ "$(grep -c '^expect nth 1 0x4F67E8ECA7D3F667' "$work/guide/replay.scn" 2>/dev/null)" -eq 1 ] &&
+   [ "$(grep -cx '# passed' "$work/recording.out")" -eq 2 ]; then
+  check "the recording guide's commands: the guide's plug-in recorded in the stand-in game and replayed" ok
+else
+  check "the recording guide's commands (status $status): $(tail -5 "$work/recording.out" | tr '\n' ' ')" no
+fi
+
 # bench-check on what breaks, each case in a folder of its own beside the guide's plug-in: it
 # must fail, say why, and --update must keep no golden trace from the run. The crashing
 # plug-in is the guide's with a null write where its game call was.
