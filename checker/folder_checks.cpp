@@ -49,8 +49,7 @@ std::string ownFolderName() {
 }  // namespace
 
 // The zip's own files, the ones to move when it was extracted into the wrong folder.
-constexpr const char* zipFiles[] = {INSTALL_PLUGIN, INSTALL_CHECKER,
-                                    INSTALL_README, "LICENSE",
+constexpr const char* zipFiles[] = {INSTALL_PLUGIN, INSTALL_CHECKER, INSTALL_README, "LICENSE",
                                     "THIRD-PARTY-NOTICES.txt"};
 constexpr const char* zipFolder = INSTALL_STEM;
 
@@ -76,21 +75,23 @@ bool releaseOneFolderTooDeep() {
   if (holdsOthers()) {
     // Another mod's files share the folder (scripts\ holds many): only ours are named.
     verdict(Verdict::problem,
-            "This folder, %s, is inside the game folder: %s is %s. Move " INSTALL_STEM "'s own "
-            "files from it into the folder that holds %s: " INSTALL_PLUGIN ", the "
-            INSTALL_STEM " folder, " INSTALL_CHECKER ", " INSTALL_README ", "
+            "This folder, %s, is inside the game folder: %s is %s. Move " INSTALL_STEM
+            "'s own "
+            "files from it into the folder that holds %s: " INSTALL_PLUGIN ", the " INSTALL_STEM
+            " folder, " INSTALL_CHECKER ", " INSTALL_README
+            ", "
             "LICENSE and THIRD-PARTY-NOTICES.txt. Leave everything else here where it is, and "
             "run " INSTALL_CHECKER " again there.",
             folder.c_str(), gameExecutable, where, gameExecutable);
     return true;
   }
   if (twoUp) {
-    verdict(Verdict::problem,
-            "This folder, %s, is inside the game folder: %s is two folders up. Move everything "
-            "in %s into the folder that holds %s, delete the empty %s folder, and run "
-            INSTALL_CHECKER " again there.",
-            folder.c_str(), gameExecutable, folder.c_str(), gameExecutable,
-            ownFolderName().c_str());
+    verdict(
+        Verdict::problem,
+        "This folder, %s, is inside the game folder: %s is two folders up. Move everything "
+        "in %s into the folder that holds %s, delete the empty %s folder, and run " INSTALL_CHECKER
+        " again there.",
+        folder.c_str(), gameExecutable, folder.c_str(), gameExecutable, ownFolderName().c_str());
     return true;
   }
   verdict(Verdict::problem,
@@ -125,7 +126,8 @@ bool checkGameFolder() {
   // Nothing else is judged here: the script hook, the loader and the plug-in belong in the
   // game folder, not in this one.
   verdict(Verdict::problem,
-          "%s is not in this folder, so this is not the game folder. Put " INSTALL_STEM "'s files, "
+          "%s is not in this folder, so this is not the game folder. Put " INSTALL_STEM
+          "'s files, "
           "this program among them, in the folder that holds %s, and run this program again there.",
           gameExecutable, gameExecutable);
   return false;
@@ -146,14 +148,16 @@ void checkScriptHook() {
   const ImageFacts hook = hookHere ? imageFactsOf(scriptHook) : ImageFacts{};
   if (hookHere && hook.kind != ImageKind::dll64)
     verdict(Verdict::problem,
-            "%s is %s, so the game cannot run " INSTALL_STEM ": install Script Hook RDR2 into this "
+            "%s is %s, so the game cannot run " INSTALL_STEM
+            ": install Script Hook RDR2 into this "
             "folder again.",
             scriptHook, imageDescription(hook).c_str());
   else if (hookHere)
     verdict(Verdict::ok, "%s is here.", scriptHook);
   else if (!hookInBin)
     verdict(Verdict::problem,
-            "%s is missing: install Script Hook RDR2 into this folder. It runs " INSTALL_STEM " "
+            "%s is missing: install Script Hook RDR2 into this folder. It runs " INSTALL_STEM
+            " "
             "in the game.",
             scriptHook);
   if (loaderInBin && !loaderHere) return;

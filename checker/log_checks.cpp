@@ -75,14 +75,14 @@ void checkScriptHookLog() {
       "after a game update, install the Script Hook RDR2 made for the new version (or "
       "wait for it to come out).",
       {}};
-  Failures plugin{
-      INSTALL_PLUGIN " did not run. Extract it from the zip again; if the line stays, "
-      "make sure Script Hook RDR2 matches the game's version.",
-      {}};
-  Failures other{
-      "Script Hook RDR2 failed, so " INSTALL_STEM " may not run: install the Script Hook "
-      "RDR2 made for the game's version.",
-      {}};
+  Failures plugin{INSTALL_PLUGIN
+                  " did not run. Extract it from the zip again; if the line stays, "
+                  "make sure Script Hook RDR2 matches the game's version.",
+                  {}};
+  Failures other{"Script Hook RDR2 failed, so " INSTALL_STEM
+                 " may not run: install the Script Hook "
+                 "RDR2 made for the game's version.",
+                 {}};
   bool found = false;
   for (const std::string& line : linesOfLastStart(log)) {
     const bool names = containsName(line, pluginFile);

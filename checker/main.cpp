@@ -13,11 +13,13 @@
 
 namespace {
 
-constexpr const char* usage =
-    "usage: " INSTALL_CHECKER "\n"
-    "Checks the " INSTALL_STEM " install in the folder this program is in: put it in the\n"
-    "game folder, beside " INSTALL_PLUGIN ", and run it. Exits with 0 when nothing is a\n"
-    "PROBLEM, 1 otherwise.\n";
+constexpr const char* usage = "usage: " INSTALL_CHECKER
+                              "\n"
+                              "Checks the " INSTALL_STEM
+                              " install in the folder this program is in: put it in the\n"
+                              "game folder, beside " INSTALL_PLUGIN
+                              ", and run it. Exits with 0 when nothing is a\n"
+                              "PROBLEM, 1 otherwise.\n";
 
 // The plug-in's files are found relative to the game's working folder, the game folder: the
 // checks run with this program's folder as the working folder, wherever it was started from.

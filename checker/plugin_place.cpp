@@ -52,13 +52,13 @@ std::vector<LoadedAsi> pluginsTheLoaderLoads(bool& brokenCopy) {
     }
     brokenCopy = true;
     const bool theOne = sameName(loaded.path, pluginFile) || sameName(loaded.inPlaceOf, pluginFile);
-    verdict(
-        Verdict::problem,
-        "%s is %s. The ASI loader skips it without a word, so " INSTALL_STEM " does not run from "
-        "it. %s",
-        loaded.path.c_str(), imageDescription(facts).c_str(),
-        theOne ? "Extract " INSTALL_PLUGIN " from the zip again, into this folder, over it."
-               : "Delete it.");
+    verdict(Verdict::problem,
+            "%s is %s. The ASI loader skips it without a word, so " INSTALL_STEM
+            " does not run from "
+            "it. %s",
+            loaded.path.c_str(), imageDescription(facts).c_str(),
+            theOne ? "Extract " INSTALL_PLUGIN " from the zip again, into this folder, over it."
+                   : "Delete it.");
   }
   return found;
 }
@@ -116,7 +116,8 @@ PluginPlace checkPluginPlace() {
       verdict(Verdict::problem,
               "The ASI loader loads %s as well as %s: delete %s. Every copy runs and all keep the "
               "one state file, so one copy puts the set back on after another takes it off; a copy "
-              "with no " INSTALL_STEM "\\" INSTALL_SETTINGS " beside it answers to key 1, the left "
+              "with no " INSTALL_STEM "\\" INSTALL_SETTINGS
+              " beside it answers to key 1, the left "
               "mouse button.",
               listed(plugins).c_str(),
               overloaded != nullptr ? overloaded->path.c_str() : pluginFile,
@@ -133,41 +134,45 @@ PluginPlace checkPluginPlace() {
   if (plugins.size() == 1) {
     const std::string folder = folderOf(plugins.front());
     if (folder.empty()) {  // in the game folder under another name, which loads the same
-      verdict(
-          Verdict::ok,
-          INSTALL_STEM " is in the game folder as %s, which the ASI loader loads as it would "
-          "%s: nothing to do. Should you also extract the zip here, delete %s, or both copies "
-          "run and each press of the key toggles twice.",
-          plugins.front().c_str(), pluginFile, plugins.front().c_str());
+      verdict(Verdict::ok,
+              INSTALL_STEM
+              " is in the game folder as %s, which the ASI loader loads as it would "
+              "%s: nothing to do. Should you also extract the zip here, delete %s, or both copies "
+              "run and each press of the key toggles twice.",
+              plugins.front().c_str(), pluginFile, plugins.front().c_str());
       return PluginPlace::gameFolder;
     }
     const std::string stateBeside = joined(folder, INSTALL_STEM "\\" INSTALL_STATE);
     if (fileExists(stateBeside.c_str()) && fileExists(INSTALL_STEM "\\" INSTALL_STATE)) {
       // The plug-in keeps its state in the game folder's file wherever it runs from: with one
       // there too, it works, reading its key from the INI beside it.
-      verdict(
-          Verdict::warning,
-          "%s and its " INSTALL_STEM " folder are in %s\\, and a " INSTALL_STEM " folder is in the "
-          "game folder too. The plug-in runs from %s\\ and works: it reads its key from "
-          "%s\\" INSTALL_STEM "\\" INSTALL_SETTINGS " and keeps its state in the game folder's "
-          INSTALL_STEM "\\" INSTALL_STATE ", and the other two files of each pair are not "
-          "used. To keep one of each, move %s and its folder here, over the ones here.",
-          plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str(),
-          folder.c_str(), plugins.front().c_str() + folder.size() + 1);
+      verdict(Verdict::warning,
+              "%s and its " INSTALL_STEM " folder are in %s\\, and a " INSTALL_STEM
+              " folder is in the "
+              "game folder too. The plug-in runs from %s\\ and works: it reads its key from "
+              "%s\\" INSTALL_STEM "\\" INSTALL_SETTINGS
+              " and keeps its state in the game folder's " INSTALL_STEM "\\" INSTALL_STATE
+              ", and the other two files of each pair are not "
+              "used. To keep one of each, move %s and its folder here, over the ones here.",
+              plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str(),
+              folder.c_str(), plugins.front().c_str() + folder.size() + 1);
       return PluginPlace::zipElsewhere;
     }
     if (fileExists(stateBeside.c_str())) {
       verdict(Verdict::problem,
-              "%s and its " INSTALL_STEM " folder are in %s\\, not in the game folder: move both "
-              "here. From there the plug-in reads its key, but looks for "
-              INSTALL_STEM "\\" INSTALL_STATE " in the game folder, does not find it, and "
+              "%s and its " INSTALL_STEM
+              " folder are in %s\\, not in the game folder: move both "
+              "here. From there the plug-in reads its key, but looks for " INSTALL_STEM
+              "\\" INSTALL_STATE
+              " in the game folder, does not find it, and "
               "does nothing.",
               plugins.front().c_str() + folder.size() + 1, folder.c_str());
       return PluginPlace::zipElsewhere;
     }
     verdict(Verdict::problem,
             "%s is in %s\\, not in the game folder: move it here. From there it reads its key from "
-            "%s\\" INSTALL_STEM "\\" INSTALL_SETTINGS ", which is not there, so its key is 1, the "
+            "%s\\" INSTALL_STEM "\\" INSTALL_SETTINGS
+            ", which is not there, so its key is 1, the "
             "left mouse button, and the key set in the game folder's one does nothing.",
             plugins.front().c_str() + folder.size() + 1, folder.c_str(), folder.c_str());
     return PluginPlace::elsewhere;

@@ -62,8 +62,9 @@ bool startsLikeNumber(std::string_view text) {
 void checkHotkey(PluginPlace place) {
   if (place == PluginPlace::gameFolder && fileExists(updateSettingsFile)) {
     verdict(Verdict::warning,
-            "update\\" INSTALL_STEM "\\" INSTALL_SETTINGS " is read in place of "
-            INSTALL_STEM "\\" INSTALL_SETTINGS ": a file in the ASI loader's update folder "
+            "update\\" INSTALL_STEM "\\" INSTALL_SETTINGS " is read in place of " INSTALL_STEM
+            "\\" INSTALL_SETTINGS
+            ": a file in the ASI loader's update folder "
             "takes the place of the game folder's file of the same name. Its key is the one that "
             "counts; delete it to use the key set here.");
     shownSettingsFile = "update\\" INSTALL_STEM "\\" INSTALL_SETTINGS;
@@ -81,8 +82,7 @@ void checkHotkey(PluginPlace place) {
   const std::string_view defaultName = keyNameOf(defaultHotkeyCode, name);
   char text[256];
   if (!fileExists(readSettingsFile)) {
-    if (const std::optional<NearMiss> miss =
-            nearMissOf(INSTALL_STEM, INSTALL_SETTINGS)) {
+    if (const std::optional<NearMiss> miss = nearMissOf(INSTALL_STEM, INSTALL_SETTINGS)) {
       verdict(Verdict::problem,
               "%s is missing, but %s is here: %s. Until then the key is %d, the %.*s, which "
               "never reaches the plug-in.",

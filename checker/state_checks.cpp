@@ -151,22 +151,24 @@ void checkStateFile() {
     if (atTemporary.state == TemporaryName::leftover &&
         readWholeFile(temporary, left, largestRewrite) == WholeRead::read && isWholeRewrite(left)) {
       verdict(Verdict::ok,
-              "%s is missing, but " INSTALL_STATE ".tmp beside it holds a whole rewrite that "
+              "%s is missing, but " INSTALL_STATE
+              ".tmp beside it holds a whole rewrite that "
               "an interrupted write left: the plug-in puts it back when the game starts.",
               shownStateFile);
       return;
     }
     if (atTemporary.state == TemporaryName::notOurs) {
       verdict(Verdict::problem,
-              "%s is missing, and what is at " INSTALL_STATE ".tmp beside it is no file of "
+              "%s is missing, and what is at " INSTALL_STATE
+              ".tmp beside it is no file of "
               "the plug-in's own (a link, a folder or a file with other names), so it is not "
-              "put back: the plug-in waits, doing nothing. Put " INSTALL_STATE " back from "
+              "put back: the plug-in waits, doing nothing. Put " INSTALL_STATE
+              " back from "
               "the zip, or make it as a text file holding 0.",
               shownStateFile);
       return;
     }
-    if (const std::optional<NearMiss> miss =
-            nearMissOf(INSTALL_STEM, INSTALL_STATE)) {
+    if (const std::optional<NearMiss> miss = nearMissOf(INSTALL_STEM, INSTALL_STATE)) {
       verdict(Verdict::problem,
               "%s is missing, but %s is here: %s. Until then the plug-in waits for it, doing "
               "nothing.",
@@ -204,14 +206,16 @@ void checkStateFile() {
           *read.number, equipped ? "put on" : "not worn");
   if (atTemporary.state == TemporaryName::notOurs)
     verdict(Verdict::warning,
-            INSTALL_STEM "\\" INSTALL_STATE ".tmp is %s, not a file the plug-in left: "
+            INSTALL_STEM
+            "\\" INSTALL_STATE
+            ".tmp is %s, not a file the plug-in left: "
             "toggles leave it alone, and never write, move or delete through it. Remove it if "
             "you did not put it there.",
             atTemporary.what);
   else if (atTemporary.state == TemporaryName::leftover)
-    verdict(Verdict::ok,
-            INSTALL_STEM "\\" INSTALL_STATE ".tmp is left over from an interrupted write; "
-            "the next toggle that needs it deletes it.");
+    verdict(Verdict::ok, INSTALL_STEM "\\" INSTALL_STATE
+                                      ".tmp is left over from an interrupted write; "
+                                      "the next toggle that needs it deletes it.");
   if (whole == WholeRead::tooLarge) {
     verdict(Verdict::problem,
             "%s cannot be written: it is larger than %llu KiB, and the plug-in rewrites no "
