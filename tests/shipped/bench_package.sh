@@ -58,7 +58,7 @@ awk '/^### Trying it without the game/ { inside = 1; next } /^#+ / { inside = 0 
 status=0
 (cd "$work/guide" && BENCH=$bench TMPDIR=$work bash -e "$work/recording.sh") > "$work/recording.out" 2>&1 || status=$?
 if [ "$status" -eq 0 ] && [ "$(grep -c '^expect nth 1 0x4F67E8ECA7D3F667' "$work/guide/replay.scn" 2>/dev/null)" -eq 1 ] &&
-   [ "$(grep -cx '# passed' "$work/recording.out")" -eq 2 ]; then
+   [ "$(tr -d '\r' < "$work/recording.out" | grep -cx '# passed')" -eq 2 ]; then
   check "the recording guide's commands: the guide's plug-in recorded in the stand-in game and replayed" ok
 else
   check "the recording guide's commands (status $status): $(tail -5 "$work/recording.out" | tr '\n' ' ')" no
