@@ -12,7 +12,9 @@ build=$(cd "$1" && pwd)
 user=quorvantellisade-test
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+  # Another suite running beside this one may make the user first.
+  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
+    id "$user" >/dev/null
   as_user=(runuser -u "$user" --)
 fi
 # The state file's tests, copied where the user can run them (the checkout may be in a folder

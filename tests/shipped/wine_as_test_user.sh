@@ -7,7 +7,9 @@ user=quorvantellisade-test
 work=$(mktemp -d "${TMPDIR:-/tmp}/${work_prefix:-quorvantellisade-wine-user}-XXXXXX")
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+  # Another suite running beside this one may make the user first.
+  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
+    id "$user" >/dev/null
   chown "$user" "$work"
   as_user=(runuser -u "$user" --)
 fi
@@ -16,8 +18,9 @@ run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work/tmp" WINEPREFIX="$work/pr
 # A second player for a file of another user, in the test user's group (root only).
 other_user=quorvantellisade-test2
 make_other_user() {
-  id "$other_user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$other_user"
-  usermod -a -G "$(id -gn "$user")" "$other_user"
+  id "$other_user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$other_user" 2>/dev/null ||
+    id "$other_user" >/dev/null
+  id -nG "$other_user" | grep -qw "$(id -gn "$user")" || usermod -a -G "$(id -gn "$user")" "$other_user"
 }
 cleanup() {
   run wineserver -k >/dev/null 2>&1 || true
