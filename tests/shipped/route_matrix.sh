@@ -323,7 +323,9 @@ mkdir -p "$work/results" "$work/cells"
 [ "$(id -u)" -ne 0 ] || chown "$user" "$work/cells"
 # The prefix is made once, before the cells run side by side.
 run "$wine_binary" cmd /c exit >/dev/null 2>&1 || true
-jobs_at_once=$(nproc)
+# Cells side by side, at least six at once: a cell waits most of its time on its kills' moments
+# and on Wine's starts, not on a core, so that on two cores six keep both busy.
+jobs_at_once=$(( $(nproc) > 6 ? $(nproc) : 6 ))
 for condition in "${conditions[@]}"; do
   for form in "${forms[@]}"; do
     runs_in "$condition" "${form%%|*}" || continue
