@@ -21,6 +21,16 @@ passed=0 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { echo "recording: $*"; failed=$((failed + 1)); }
 
+# The recorder itself: it exports the 17 host functions by their decorated names and nothing
+# else, and needs no DLL but Windows' own.
+recorder=$windows_dir/recorder/ScriptHookRDR2.dll
+headers=$(x86_64-w64-mingw32-objdump -p "$recorder")
+exported=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && NF == 0 {on = 0} on {print $NF}' <<<"$headers" | sort)
+listed=$(awk '!/^#/ && NF {print $2}' "$root/interface/host_functions.txt" | sort)
+imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers" | sort | tr '\n' ' ')
+if [ "$(wc -l <<<"$exported")" -eq 17 ] && [ "$exported" = "$listed" ] && [ "$imports" = "KERNEL32.dll msvcrt.dll " ]; then pass
+else fail "the recorder exports $(wc -l <<<"$exported") names (not the 17 of interface/host_functions.txt) or imports from $imports"; fi
+
 # A game folder: the stand-in game, the loader and the plug-in's files; the script hook is
 # the stand-in, or the recorder in its place with the stand-in renamed beside it.
 game_folder() {  # FOLDER PLUGIN-LAYOUT with|without
