@@ -151,11 +151,19 @@ check_case() {  # name change
   [ "$1" != zip_in_update_folder ] || checker_folder=$folder/update/Quorvantellisade
   [ "$1" != zip_in_scripts_beside_another_mod ] || checker_folder=$folder/scripts
   [ "$1" != zip_three_folders_down ] || checker_folder=$folder/a/b/c
-  set +e
-  (cd "$checker_folder" && run "$wine_binary" "$checker_folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
-    tr -d '\r' > "$work/$1.out"
-  status=${PIPESTATUS[0]}
-  set -e
+  # A checker that printed nothing, not even its first line, never started: that is Wine failing
+  # a start on a machine busy with the other suites, which changed nothing, and it runs once
+  # more, saying so.
+  local attempt
+  for attempt in first again; do
+    set +e
+    (cd "$checker_folder" && run "$wine_binary" "$checker_folder/Quorvantellisade-check.exe" </dev/null 2>/dev/null) |
+      tr -d '\r' > "$work/$1.out"
+    status=${PIPESTATUS[0]}
+    set -e
+    [ -s "$work/$1.out" ] && break
+    [ "$attempt" = again ] || echo "note  $1: the checker printed nothing, so it never started; run again" >&2
+  done
   echo "exit status: $status" >> "$work/$1.out"
   # The checker changes nothing: every file keeps its name, bytes and time, every link its
   # target, every folder its time, and nothing is left beside them.

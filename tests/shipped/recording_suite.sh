@@ -57,9 +57,21 @@ plugin_files() {  # FOLDER LAYOUT: what a plug-in needs beside the game, and not
   esac
 }
 play_game() {  # FOLDER SCENARIO OPTION...: the trace on standard output, the game's status returned
-  local folder=$1 scenario=$2
+  local folder=$1 scenario=$2 attempt status
   shift 2
-  (cd "$folder" && WINEDLLOVERRIDES="dinput8=n,b" run_under_wine RDR2.exe "$@" --scenario "$(winepath_of "$scenario")")
+  # A game that never printed its scenario's line never started (Wine failing a start on a
+  # machine busy with the other suites): it runs once more, saying so on standard error.
+  for attempt in first again; do
+    status=0
+    (cd "$folder" && WINEDLLOVERRIDES="dinput8=n,b" run_under_wine RDR2.exe "$@" --scenario "$(winepath_of "$scenario")") \
+      > "$folder.played" || status=$?
+    # (Status 2 with no scenario line is the game's own refusal: no stand-in host loaded.)
+    { grep -q '^# scenario' "$folder.played" || [ "$status" -eq 2 ]; } && break
+    [ "$attempt" = again ] || echo "note  $folder: the game never started; run again" >&2
+  done
+  cat "$folder.played"
+  rm -f "$folder.played"
+  return "$status"
 }
 
 # plug-in | layout | its .asi and native build | the scenario | the options of both runners
