@@ -536,6 +536,15 @@ struct ScenarioPlayer {
     return true;
   }
 
+  // The call an expectation writes from `from` in the line being played, as written (its quotes
+  // kept, the blanks around it dropped), and split into its name and arguments.
+  bool writtenCall(std::size_t from, std::string& wanted, std::string& name, std::vector<std::string>& args) const {
+    wanted = currentText.substr(std::min(from, currentText.size()));
+    wanted.erase(0, wanted.find_first_not_of(" \t"));
+    while (!wanted.empty() && (wanted.back() == ' ' || wanted.back() == '\t')) wanted.pop_back();
+    return splitCall(wanted, name, args);
+  }
+
   // Whether argument slot i of the recorded call is the one written: * for any; a number by
   // its value as the slot's type takes it (an integer, a hash, a float: 75 meets 75.0, 0x2A
   // meets 42); anything else (a quoted text, null, &ptr, &out=...) as the trace shows it.
@@ -572,12 +581,9 @@ struct ScenarioPlayer {
     const std::string& what = w[1];
     if (what == "call") {
       // The call as written in the line, its quotes kept: from the word after "call" on.
-      std::string wanted = currentText.substr(std::min(currentText.size(), currentText.find("call") + 4));
-      wanted.erase(0, wanted.find_first_not_of(" \t"));
-      while (!wanted.empty() && (wanted.back() == ' ' || wanted.back() == '\t')) wanted.pop_back();
-      std::string name;
+      std::string wanted, name;
       std::vector<std::string> args;
-      if (w.size() < 3 || !splitCall(wanted, name, args)) {
+      if (w.size() < 3 || !writtenCall(currentText.find("call") + 4, wanted, name, args)) {
         mistake = "expect call takes NAME(ARGUMENT, ...), * for an argument that does not matter";
         return;
       }
@@ -617,27 +623,27 @@ struct ScenarioPlayer {
   // so that the first call that differs is the one reported.
   void expectNth(const std::vector<std::string>& w) {
     Game& g = **game;
-    const std::vector<GameCall> made = callsSince(std::min(stepCallMark, g.calls.size()));
+    // A replay expects every call of a frame, one line each: the step's calls are looked at in
+    // place, not copied for each line.
+    const std::size_t mark = std::min(stepCallMark, g.calls.size());
+    const std::size_t made = g.calls.size() - mark;
     const long long n = numberAt(w, 2, 1, 1000000000);
     if (!mistake.empty()) return;
-    std::size_t at = currentText.find(w[2], currentText.find("nth") + 3) + w[2].size();
-    std::string wanted = currentText.substr(std::min(at, currentText.size()));
-    wanted.erase(0, wanted.find_first_not_of(" \t"));
-    while (!wanted.empty() && (wanted.back() == ' ' || wanted.back() == '\t')) wanted.pop_back();
-    std::string name;
+    std::string wanted, name;
     std::vector<std::string> args;
-    if (w.size() < 4 || !splitCall(wanted, name, args)) {
+    const std::size_t from = currentText.find(w[2], currentText.find("nth") + 3) + w[2].size();
+    if (w.size() < 4 || !writtenCall(from, wanted, name, args)) {
       mistake = "expect nth takes N NAME(ARGUMENT, ...)";
       return;
     }
     std::uint64_t hash = 0;
     if (!functionHashOf(name, hash, mistake)) return;
     const std::string where = "call " + w[2] + " of the step, in frame " + std::to_string(g.frame) + ": expected ";
-    if (static_cast<std::size_t>(n) > made.size()) {
-      fail(currentLine, where + wanted + ", found no such call (the step made " + std::to_string(made.size()) + ")");
+    if (static_cast<std::size_t>(n) > made) {
+      fail(currentLine, where + wanted + ", found no such call (the step made " + std::to_string(made) + ")");
       return;
     }
-    const GameCall& call = made[static_cast<std::size_t>(n - 1)];
+    const GameCall& call = g.calls[mark + static_cast<std::size_t>(n - 1)];
     bool same = call.hash == hash && call.slots.size() == args.size();
     for (std::size_t a = 0; a < args.size() && same; ++a) same = argumentIs(call, a, args[a]);
     if (!same) fail(currentLine, where + wanted + ", found " + describe(call));
@@ -649,10 +655,10 @@ struct ScenarioPlayer {
     if (!mistake.empty()) return;
     const std::size_t made = g.calls.size() - std::min(stepCallMark, g.calls.size());
     if (made != static_cast<std::size_t>(n)) {
-      const std::vector<GameCall> calls = callsSince(std::min(stepCallMark, g.calls.size()));
+      const std::size_t mark = std::min(stepCallMark, g.calls.size());
       fail(currentLine, "expected " + w[2] + " calls in the step, in frame " + std::to_string(g.frame) + ", found " +
                             std::to_string(made) +
-                            (made > static_cast<std::size_t>(n) ? ", the first more " + describe(calls[static_cast<std::size_t>(n)]) : ""));
+                            (made > static_cast<std::size_t>(n) ? ", the first more " + describe(g.calls[mark + static_cast<std::size_t>(n)]) : ""));
     }
   }
 

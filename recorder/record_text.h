@@ -9,15 +9,27 @@
 namespace rec {
 
 enum class RecordKind : std::uint16_t {
-  moduleName, script, thread, unregisterModule, unregisterBody, keyboard, keyboardOff, wait, key, call,
-  global, pool, baseAddress, gameVersion,
+  moduleName,
+  script,
+  thread,
+  unregisterModule,
+  unregisterBody,
+  keyboard,
+  keyboardOff,
+  wait,
+  key,
+  call,
+  global,
+  pool,
+  baseAddress,
+  gameVersion,
 };
 
-constexpr std::uint32_t maxKeptSlots = 32;   // argument slots kept of a call (more are counted)
-constexpr std::uint32_t maxOutputs = 8;      // pointer arguments whose bytes a call keeps
-constexpr std::size_t maxNameBytes = 256;    // a module's file name, with its end
-constexpr int maxPoolHandles = 256;          // handles kept of a worldGetAll* answer
-constexpr std::size_t maxResultText = 128;   // characters kept of a text result, with its end
+constexpr std::uint32_t maxKeptSlots = 32;  // argument slots kept of a call (more are counted)
+constexpr std::uint32_t maxOutputs = 8;     // pointer arguments whose bytes a call keeps
+constexpr std::size_t maxNameBytes = 256;   // a module's file name, with its end
+constexpr int maxPoolHandles = 256;         // handles kept of a worldGetAll* answer
+constexpr std::size_t maxResultText = 128;  // characters kept of a text result, with its end
 
 struct RecordHead {
   std::uint16_t kind = 0;
@@ -50,17 +62,19 @@ constexpr std::size_t untypedWindow = 256;  // the bytes looked at behind an unt
 struct OutputBytes {
   std::uint8_t slot = 0, pad = 0;
   std::uint16_t offset = 0, size = 0, pad2 = 0;
-  unsigned char bytes[untypedWindow] = {};
+  unsigned char bytes[untypedWindow];  // only `size` of them are written, and read
 };
 
 struct CallPayload {
   std::uint64_t hash = 0;
   std::uint32_t pushed = 0;
   std::uint8_t resultSlots = 0, outputCount = 0, resultIsText = 0, pad = 0;
-  std::uint64_t slots[maxKeptSlots] = {};
-  std::uint64_t result[3] = {};
+  // The arrays are filled only as far as the call used them, and read no further: a call's
+  // record is made on the game's thread, which clears none of it.
+  std::uint64_t slots[maxKeptSlots];
+  std::uint64_t result[3];
   OutputBytes outputs[maxOutputs];
-  char resultText[maxResultText] = {};  // a text result's characters, after the outputs used
+  char resultText[maxResultText];  // a text result's characters, after the outputs used
 };
 
 struct CallRecord {
@@ -86,7 +100,8 @@ struct GlobalPayload {
 };
 
 struct GlobalRecord {
-  RecordHead head{static_cast<std::uint16_t>(RecordKind::global), sizeof(RecordHead) + sizeof(GlobalPayload), 0, 0};
+  RecordHead head{static_cast<std::uint16_t>(RecordKind::global),
+                  sizeof(RecordHead) + sizeof(GlobalPayload), 0, 0};
   GlobalPayload global;
 };
 

@@ -26,7 +26,52 @@ struct FileCalls {
   decltype(&CreateFileW) create = nullptr;
   decltype(&WriteFile) write = nullptr;
   decltype(&CloseHandle) close = nullptr;
+  decltype(&GetFileInformationByHandle) information = nullptr;
+  decltype(&GetFinalPathNameByHandleW) finalPath = nullptr;
+  decltype(&SetEndOfFile) cut = nullptr;
 } files;
+
+template <typename F>
+F fromKernel32(const char* name) {
+  return reinterpret_cast<F>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// A file of the recorder's, at its name in the recorder's folder: made new, or, when one is
+// there, taken only if it is a file of that one name lying there (an earlier recording, cut
+// to nothing); a link, even one another user made, or a file of more than one name is left
+// as it is and nothing is written, so that the recorder writes nowhere but at its own name.
+HANDLE createOwn(const std::wstring& folderPath, const std::wstring& name) {
+  const std::wstring path = folderPath + name;
+  HANDLE file = files.create(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  file = files.create(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  BY_HANDLE_FILE_INFORMATION info{};
+  HANDLE folderHandle = files.create(folderPath.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  wchar_t where[2048] = {}, folderWhere[2048] = {};
+  const bool own =
+      files.information(file, &info) && info.nNumberOfLinks == 1 &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+      folderHandle != INVALID_HANDLE_VALUE && files.finalPath(file, where, 2048, 0) > 0 &&
+      files.finalPath(folderHandle, folderWhere, 2048, 0) > 0 &&
+      CompareStringOrdinal(where, -1,
+                           (std::wstring(folderWhere) +
+                            (std::wstring(folderWhere).ends_with(L"\\") ? L"" : L"\\") + name)
+                               .c_str(),
+                           -1, TRUE) == CSTR_EQUAL;
+  if (folderHandle != INVALID_HANDLE_VALUE) files.close(folderHandle);
+  if (!own || !files.cut(file)) {
+    files.close(file);
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
 
 void logLine(const std::string& line) {
   const HANDLE log = logFile.load();
@@ -45,18 +90,22 @@ std::wstring setting(const wchar_t* key, const wchar_t* fallback) {
 
 // A setting that names a file must name one in the recorder's folder: a bare file name.
 bool bareFileName(const std::wstring& name) {
-  return !name.empty() && name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
+  return !name.empty() && name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." &&
+         name != L"..";
 }
 
 // --- the seam the core records through ---
 
-bool moduleAt(std::uintptr_t address, std::uintptr_t& begin, std::uintptr_t& end, char* name, std::size_t size) {
+bool moduleAt(std::uintptr_t address, std::uintptr_t& begin, std::uintptr_t& end, char* name,
+              std::size_t size) {
   HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(address), &module))
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(address), &module))
     return false;
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) +
+                                                             dos->e_lfanew);
   begin = reinterpret_cast<std::uintptr_t>(module);
   end = begin + nt->OptionalHeader.SizeOfImage;
   // The file's name alone: the folders above it may name the player.
@@ -72,21 +121,25 @@ bool moduleAt(std::uintptr_t address, std::uintptr_t& begin, std::uintptr_t& end
 std::uint64_t contextKey() {
   // A script runs on a fiber of the hook's; a thread that is no fiber keys by its own id.
   void* fiber = IsThreadAFiber() ? GetCurrentFiber() : nullptr;
-  return fiber != nullptr ? reinterpret_cast<std::uint64_t>(fiber) : (std::uint64_t{1} << 63) | GetCurrentThreadId();
+  return fiber != nullptr ? reinterpret_cast<std::uint64_t>(fiber)
+                          : (std::uint64_t{1} << 63) | GetCurrentThreadId();
 }
 
 LARGE_INTEGER startCount, countsPerSecond;
 std::uint64_t nowMs() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return static_cast<std::uint64_t>((now.QuadPart - startCount.QuadPart) * 1000 / countsPerSecond.QuadPart);
+  return static_cast<std::uint64_t>((now.QuadPart - startCount.QuadPart) * 1000 /
+                                    countsPerSecond.QuadPart);
 }
 
 bool readable(const void* address, std::size_t bytes) {
   MEMORY_BASIC_INFORMATION info;
-  if (VirtualQuery(address, &info, sizeof info) != sizeof info || info.State != MEM_COMMIT) return false;
-  constexpr DWORD readableProtections = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                                        PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  if (VirtualQuery(address, &info, sizeof info) != sizeof info || info.State != MEM_COMMIT)
+    return false;
+  constexpr DWORD readableProtections = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
+                                        PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE |
+                                        PAGE_EXECUTE_WRITECOPY;
   if ((info.Protect & readableProtections) == 0 || (info.Protect & PAGE_GUARD) != 0) return false;
   const auto end = reinterpret_cast<std::uintptr_t>(info.BaseAddress) + info.RegionSize;
   return reinterpret_cast<std::uintptr_t>(address) + bytes <= end;
@@ -117,7 +170,8 @@ rec::RealHook loadRealHook(std::string& why) {
   }
   HMODULE real = LoadLibraryExW((folder + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (real == nullptr) {
-    why = "the real script hook " + utf8Of(name) + " could not be loaded (error " + std::to_string(GetLastError()) + ")";
+    why = "the real script hook " + utf8Of(name) + " could not be loaded (error " +
+          std::to_string(GetLastError()) + ")";
     return h;
   }
   if (real == self) {
@@ -126,26 +180,35 @@ rec::RealHook loadRealHook(std::string& why) {
   }
   using namespace recorder_names;
   bool missing = false;
-  h.scriptRegister = found<decltype(h.scriptRegister)>(real, decorated("_Z14scriptRegisterP11HINSTANCE__PFvvE"), missing);
+  h.scriptRegister = found<decltype(h.scriptRegister)>(
+      real, decorated("_Z14scriptRegisterP11HINSTANCE__PFvvE"), missing);
   h.scriptRegisterAdditionalThread = found<decltype(h.scriptRegisterAdditionalThread)>(
       real, decorated("_Z30scriptRegisterAdditionalThreadP11HINSTANCE__PFvvE"), missing);
-  h.scriptUnregisterModule = found<decltype(h.scriptUnregisterModule)>(real, decorated("_Z16scriptUnregisterP11HINSTANCE__"), missing);
-  h.scriptUnregisterBody = found<decltype(h.scriptUnregisterBody)>(real, decorated("_Z16scriptUnregisterPFvvE"), missing);
+  h.scriptUnregisterModule = found<decltype(h.scriptUnregisterModule)>(
+      real, decorated("_Z16scriptUnregisterP11HINSTANCE__"), missing);
+  h.scriptUnregisterBody = found<decltype(h.scriptUnregisterBody)>(
+      real, decorated("_Z16scriptUnregisterPFvvE"), missing);
   h.scriptWait = found<decltype(h.scriptWait)>(real, decorated("_Z10scriptWaitm"), missing);
-  h.keyboardHandlerRegister = found<decltype(h.keyboardHandlerRegister)>(real, decorated("_Z23keyboardHandlerRegisterPFvmthiiiiE"), missing);
-  h.keyboardHandlerUnregister =
-      found<decltype(h.keyboardHandlerUnregister)>(real, decorated("_Z25keyboardHandlerUnregisterPFvmthiiiiE"), missing);
+  h.keyboardHandlerRegister = found<decltype(h.keyboardHandlerRegister)>(
+      real, decorated("_Z23keyboardHandlerRegisterPFvmthiiiiE"), missing);
+  h.keyboardHandlerUnregister = found<decltype(h.keyboardHandlerUnregister)>(
+      real, decorated("_Z25keyboardHandlerUnregisterPFvmthiiiiE"), missing);
   h.nativeInit = found<decltype(h.nativeInit)>(real, decorated("_Z10nativeInity"), missing);
   h.nativePush64 = found<decltype(h.nativePush64)>(real, decorated("_Z12nativePush64y"), missing);
   h.nativeCall = found<decltype(h.nativeCall)>(real, decorated("_Z10nativeCallv"), missing);
   h.getGlobalPtr = found<decltype(h.getGlobalPtr)>(real, decorated("_Z12getGlobalPtri"), missing);
-  h.worldGetAllPeds = found<decltype(h.worldGetAllPeds)>(real, decorated("_Z15worldGetAllPedsPii"), missing);
-  h.worldGetAllVehicles = found<decltype(h.worldGetAllVehicles)>(real, decorated("_Z19worldGetAllVehiclesPii"), missing);
-  h.worldGetAllObjects = found<decltype(h.worldGetAllObjects)>(real, decorated("_Z18worldGetAllObjectsPii"), missing);
-  h.worldGetAllPickups = found<decltype(h.worldGetAllPickups)>(real, decorated("_Z18worldGetAllPickupsPii"), missing);
-  h.getScriptHandleBaseAddress =
-      found<decltype(h.getScriptHandleBaseAddress)>(real, decorated("_Z26getScriptHandleBaseAddressi"), missing);
-  h.getGameVersion = found<decltype(h.getGameVersion)>(real, decorated("_Z14getGameVersionv"), missing);
+  h.worldGetAllPeds =
+      found<decltype(h.worldGetAllPeds)>(real, decorated("_Z15worldGetAllPedsPii"), missing);
+  h.worldGetAllVehicles = found<decltype(h.worldGetAllVehicles)>(
+      real, decorated("_Z19worldGetAllVehiclesPii"), missing);
+  h.worldGetAllObjects =
+      found<decltype(h.worldGetAllObjects)>(real, decorated("_Z18worldGetAllObjectsPii"), missing);
+  h.worldGetAllPickups =
+      found<decltype(h.worldGetAllPickups)>(real, decorated("_Z18worldGetAllPickupsPii"), missing);
+  h.getScriptHandleBaseAddress = found<decltype(h.getScriptHandleBaseAddress)>(
+      real, decorated("_Z26getScriptHandleBaseAddressi"), missing);
+  h.getGameVersion =
+      found<decltype(h.getGameVersion)>(real, decorated("_Z14getGameVersionv"), missing);
   if (missing) why = utf8Of(name) + " does not export every host function; it is not a script hook";
   return h;
 }
@@ -166,7 +229,8 @@ rec::RealHook inertHook() {
   h.nativePush64 = [](std::uint64_t) {};
   h.nativeCall = []() -> std::uint64_t* { return noResult; };
   h.getGlobalPtr = [](int) -> std::uint64_t* { return nullptr; };
-  h.worldGetAllPeds = h.worldGetAllVehicles = h.worldGetAllObjects = h.worldGetAllPickups = [](int*, int) { return 0; };
+  h.worldGetAllPeds = h.worldGetAllVehicles = h.worldGetAllObjects =
+      h.worldGetAllPickups = [](int*, int) { return 0; };
   h.getScriptHandleBaseAddress = [](int) -> BYTE* { return nullptr; };
   h.getGameVersion = []() { return gameVersionDefault; };
   return h;
@@ -196,9 +260,9 @@ void drain() {
   }
   if (!why.empty()) pending += "# stopped: " + why + "\n";
   DWORD written = 0;
-  if (!pending.empty() &&
-      (!files.write(recordingFile, pending.data(), static_cast<DWORD>(pending.size()), &written, nullptr) ||
-       written != pending.size())) {
+  if (!pending.empty() && (!files.write(recordingFile, pending.data(),
+                                        static_cast<DWORD>(pending.size()), &written, nullptr) ||
+                           written != pending.size())) {
     rec::stopRecording("the recording could not be written");
     logLine("the recording could not be written (error " + std::to_string(GetLastError()) +
             "): recording stopped; the game goes on");
@@ -221,12 +285,14 @@ DWORD WINAPI writeRecording(LPVOID) {
 }
 
 void begin() {
-  files.create = reinterpret_cast<decltype(files.create)>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateFileW")));
-  files.write = reinterpret_cast<decltype(files.write)>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "WriteFile")));
-  files.close = reinterpret_cast<decltype(files.close)>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CloseHandle")));
+  files.create = fromKernel32<decltype(files.create)>("CreateFileW");
+  files.write = fromKernel32<decltype(files.write)>("WriteFile");
+  files.close = fromKernel32<decltype(files.close)>("CloseHandle");
+  files.information = fromKernel32<decltype(files.information)>("GetFileInformationByHandle");
+  files.finalPath = fromKernel32<decltype(files.finalPath)>("GetFinalPathNameByHandleW");
+  files.cut = fromKernel32<decltype(files.cut)>("SetEndOfFile");
   folder = folderOf(moduleFileName(self));
-  logFile = files.create((folder + L"ScriptHookRDR2.recorder.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  logFile = createOwn(folder, L"ScriptHookRDR2.recorder.log");
   QueryPerformanceFrequency(&countsPerSecond);
   QueryPerformanceCounter(&startCount);
 
@@ -249,14 +315,20 @@ void begin() {
   const std::wstring kilobytes = setting(L"MaxKilobytes", L"262144");
   wchar_t* end = nullptr;
   const unsigned long long cap = std::wcstoull(kilobytes.c_str(), &end, 10);
-  capBytes = (end != kilobytes.c_str() && *end == L'\0' && cap > 0 && cap <= 64ull << 20 ? cap : 262144) * 1024ull;
+  capBytes =
+      (end != kilobytes.c_str() && *end == L'\0' && cap > 0 && cap <= 64ull << 20 ? cap : 262144) *
+      1024ull;
   if (!bareFileName(name)) {
     why = "Recording must name a file beside the recorder, not \"" + utf8Of(name) + "\"";
   } else {
-    recordingFile = files.create((folder + name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    recordingFile = createOwn(folder, name);
     if (recordingFile == INVALID_HANDLE_VALUE)
-      why = "the recording " + utf8Of(name) + " could not be made (error " + std::to_string(GetLastError()) + ")";
+      why = GetLastError() == ERROR_FILE_EXISTS
+                ? "what is at " + utf8Of(name) +
+                      " is not a recording of the recorder's own (a link, a folder, or a file of "
+                      "more than one name), and is left as it is"
+                : "the recording " + utf8Of(name) + " could not be made (error " +
+                      std::to_string(GetLastError()) + ")";
   }
   rec::startRecording(seam);
   if (!why.empty()) {
@@ -312,15 +384,27 @@ void scriptRegisterAdditionalThread(HINSTANCE module, void (*body)()) {
 void scriptUnregister(HINSTANCE module) { rec::scriptUnregisterModule(CALLER, module); }
 void scriptUnregister(void (*body)()) { rec::scriptUnregisterBody(CALLER, body); }
 void scriptWait(DWORD ms) { rec::scriptWait(CALLER, ms); }
-void keyboardHandlerRegister(KeyboardCallback handler) { rec::keyboardHandlerRegister(CALLER, handler); }
-void keyboardHandlerUnregister(KeyboardCallback handler) { rec::keyboardHandlerUnregister(CALLER, handler); }
+void keyboardHandlerRegister(KeyboardCallback handler) {
+  rec::keyboardHandlerRegister(CALLER, handler);
+}
+void keyboardHandlerUnregister(KeyboardCallback handler) {
+  rec::keyboardHandlerUnregister(CALLER, handler);
+}
 void nativeInit(std::uint64_t hash) { rec::nativeInit(hash); }
 void nativePush64(std::uint64_t slot) { rec::nativePush64(slot); }
 std::uint64_t* nativeCall() { return rec::nativeCall(CALLER); }
 std::uint64_t* getGlobalPtr(int index) { return rec::getGlobalPtr(CALLER, index); }
 int worldGetAllPeds(int* handles, int size) { return rec::worldGetAll(CALLER, 0, handles, size); }
-int worldGetAllVehicles(int* handles, int size) { return rec::worldGetAll(CALLER, 1, handles, size); }
-int worldGetAllObjects(int* handles, int size) { return rec::worldGetAll(CALLER, 2, handles, size); }
-int worldGetAllPickups(int* handles, int size) { return rec::worldGetAll(CALLER, 3, handles, size); }
-BYTE* getScriptHandleBaseAddress(int handle) { return rec::getScriptHandleBaseAddress(CALLER, handle); }
+int worldGetAllVehicles(int* handles, int size) {
+  return rec::worldGetAll(CALLER, 1, handles, size);
+}
+int worldGetAllObjects(int* handles, int size) {
+  return rec::worldGetAll(CALLER, 2, handles, size);
+}
+int worldGetAllPickups(int* handles, int size) {
+  return rec::worldGetAll(CALLER, 3, handles, size);
+}
+BYTE* getScriptHandleBaseAddress(int handle) {
+  return rec::getScriptHandleBaseAddress(CALLER, handle);
+}
 eGameVersion getGameVersion() { return rec::getGameVersion(CALLER); }

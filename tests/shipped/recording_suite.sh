@@ -197,6 +197,46 @@ fault_cell unwritable "" "could not be made"
 fault_cell cap '[Recorder]\r\nMaxKilobytes=4\r\n' "recording stopped: the recording reached its cap (MaxKilobytes)"
 fault_cell path_setting '[Recorder]\r\nRecording=..\\\\elsewhere.txt\r\n' "Recording must name a file beside the recorder"
 fault_cell no_real_hook '[Recorder]\r\nRealHook=Missing.dll\r\n' "the real script hook Missing.dll could not be loaded" no-game
+# Links at the recording's and the log's names, to files outside the game folder (another
+# user may have made them): the recorder writes through neither and takes neither away; it
+# records nothing, and the game goes on as without it. With only the recording's name a link,
+# its log says why.
+for links in both recording; do
+  dir=$work/links-$links
+  game_folder "$dir" holster with
+  printf 'not the recorder%s\n' "'s" > "$dir.outside"
+  cp "$dir.outside" "$dir.outside-log"
+  cp "$dir.outside" "$dir.before"
+  ln -s "$dir.outside" "$dir/ScriptHookRDR2.recording.txt"
+  [ "$links" = recording ] || ln -s "$dir.outside-log" "$dir/ScriptHookRDR2.recorder.log"
+  status=0
+  play_game "$dir" "$root/tests/recording/holster_demo.scn" --world holster > "$dir.trace" || status=$?
+  grep -v '^# registered at start-up: a keyboard handler of ScriptHookRDR2.dll$' "$dir.trace" > "$dir.seen" || true
+  log=$(tr -d '\r' < "$dir/ScriptHookRDR2.recorder.log" 2>/dev/null || true)
+  if [ "$status" -eq 0 ] && diff -q "$baseline" "$dir.seen" >/dev/null && cmp -s "$dir.outside" "$dir.before" &&
+     cmp -s "$dir.outside-log" "$dir.before" && [ -L "$dir/ScriptHookRDR2.recording.txt" ] &&
+     { [ "$links" = recording ] || [ -L "$dir/ScriptHookRDR2.recorder.log" ]; } &&
+     { [ "$links" = both ] || [[ $log == *"is not a recording of the recorder's own"* ]]; }; then
+    pass
+  else
+    fail "links at the recorder's names ($links): status $status, or the game did otherwise, a file outside was written, a link taken away, or the log is silent: $log"
+  fi
+done
+
+# A second start in the same folder (the state file as the first left it, so the plug-in does
+# otherwise) replaces the recording with a whole one of its own: one header, a call line for
+# each call the game's trace shows, and its end.
+dir=$work/holster/with
+play_game "$dir" "$root/tests/recording/holster_demo.scn" --world holster > "$dir.again" || true
+recording=$dir/ScriptHookRDR2.recording.txt
+calls=$(grep -cE '^  [A-Za-z_:0-9]+\(' "$dir.again" || true)
+if [ "$(grep -c '^# Quorvantellisade recording 1' "$recording")" -eq 1 ] && [ "$calls" -gt 0 ] &&
+   [ "$(grep -c '^call ' "$recording")" -eq "$calls" ] && [ "$(tail -1 "$recording")" = "# stopped: the game ended" ]; then
+  pass
+else
+  fail "a second start did not replace the recording with a whole one of its own ($calls calls in the game's trace)"
+fi
+
 cap_file=$work/fault-cap/ScriptHookRDR2.recording.txt
 size=$(stat -c %s "$cap_file" 2>/dev/null || echo 0)
 if [ "$size" -gt 0 ] && [ "$size" -le $((4 * 1024 + 200)) ] && tail -1 "$cap_file" | grep -q '^# stopped: the recording reached its cap'; then pass
